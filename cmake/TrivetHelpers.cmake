@@ -1,0 +1,26 @@
+# A plug-in: a MODULE library named as the plug-in, without the "lib" prefix.
+function(trivet_add_plugin name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES" ${ARGN})
+  add_library(${name} MODULE ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES PREFIX "" SUFFIX ".so"
+    LIBRARY_OUTPUT_DIRECTORY ${TRIVET_OUTPUT_DIR}
+    BUILD_RPATH "$ORIGIN" INSTALL_RPATH "$ORIGIN")
+  target_link_libraries(${name} PRIVATE Trivet3D ${ARG_LIBRARIES})
+endfunction()
+
+# One test program per *Test.cpp file of a folder; its cases are registered with CTest
+# as "<area>.<Suite>.<Case>".
+function(trivet_add_tests folder)
+  cmake_parse_arguments(ARG "" "AREA" "LIBRARIES" ${ARGN})
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*Test.cpp)
+  foreach(src ${tests})
+    get_filename_component(stem ${src} NAME_WE)
+    string(REPLACE "/" "_" prefix ${folder})
+    set(target ${prefix}_${stem})
+    add_executable(${target} ${src})
+    target_link_libraries(${target} PRIVATE TrivetTestSupport ${ARG_LIBRARIES} GTest::gtest GTest::gmock GTest::gtest_main)
+    gtest_discover_tests(${target} WORKING_DIRECTORY ${TRIVET_OUTPUT_DIR} DISCOVERY_TIMEOUT 60
+      TEST_PREFIX "${ARG_AREA}."
+      PROPERTIES ENVIRONMENT "TRIVET_BIN_DIR=${TRIVET_OUTPUT_DIR};TRIVET_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+  endforeach()
+endfunction()
