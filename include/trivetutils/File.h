@@ -13,6 +13,9 @@ namespace Trivet
 		/*!
 		Binary fields are raw little-endian values; a String is a uint32_t byte length then its bytes.
 		A file that cannot be opened makes the constructor throw Exception.
+		Text is UTF-8 in memory; ReadLine, WriteText and Print convert from and to the file's encoding:
+		ePlain and eUtf8 bytes as they are, eAnsi Windows-1252, eUtf16Le UTF-16 little-endian.
+		Malformed encoded input reads as U+FFFD; characters Windows-1252 lacks are written as '?'.
 		*/
 		class File
 		{
@@ -53,9 +56,10 @@ namespace Trivet
 			template< typename T > size_t WriteArray( T const * p_values, size_t p_count ) { return Write( p_values, p_count * sizeof( T ) ) / sizeof( T ); }
 			template< typename T > size_t ReadArray( T * p_values, size_t p_count ) { return Read( p_values, p_count * sizeof( T ) ) / sizeof( T ); }
 
-			//! A uint32_t byte length, then the bytes.
+			//! A uint32_t byte length, then the bytes; a text longer than 4 GiB fails.
 			bool Write( String const & p_text );
 			bool Write( Path const & p_text ) { return Write( static_cast< String const & >( p_text ) ); }
+			//! Refuses (false, empty text, nothing more read) a length beyond what remains in the file.
 			bool Read( String & p_text );
 			bool Read( Path & p_text );
 
@@ -64,12 +68,13 @@ namespace Trivet
 			//! Formats like printf, in the "C" locale, into a buffer of p_size bytes; returns the bytes written.
 			size_t Print( size_t p_size, char const * p_format, ... ) __attribute__( ( format( printf, 3, 4 ) ) );
 
-			//! Reads up to a separator (consumed, not stored); returns the characters consumed.
+			//! Reads up to a separator (consumed, not stored); returns the characters consumed, the stopping one included.
 			size_t ReadLine( String & p_out, size_t p_max, String const & p_separators = "\n" );
 			size_t ReadWord( String & p_out );
-			//! The rest of the file as lines ending in "\n".
+			//! The rest of the file; "\n" stands for each "\r" or "\n", and chunks cut at 1024 characters are joined.
 			size_t CopyToString( String & p_out );
 
+			//! The length in bytes, buffered output included; the position and end-of-file state do not change.
 			uint64_t GetLength();
 			bool Seek( uint64_t p_offset );
 			uint64_t Tell();
@@ -82,6 +87,9 @@ namespace Trivet
 
 			static bool FileExists( char const * p_path );
 			static bool FileExists( String const & p_path );
+
+		private:
+			size_t _readLine( String & p_out, size_t p_max, String const & p_separators, bool & p_separator );
 
 		private:
 			int m_iMode;

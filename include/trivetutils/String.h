@@ -20,6 +20,7 @@ namespace Trivet
 		String( std::string const & p_text );
 		String( String && p_text )noexcept;
 		String( std::string && p_text )noexcept;
+		//! Wide (UTF-32) text becomes UTF-8; conversion stops at the first value that is no Unicode code point.
 		String( wchar_t p_char );
 		String( wchar_t const * p_text );
 		String( std::wstring const & p_text );
@@ -32,6 +33,7 @@ namespace Trivet
 		String & operator+=( char const * p_text );
 		String & operator+=( String const & p_text );
 
+		//! Appends the value as a default-formatted stream writes it in the "C" locale.
 		String & operator<<( int p_value );
 		String & operator<<( unsigned int p_value );
 		String & operator<<( long p_value );
@@ -58,7 +60,7 @@ namespace Trivet
 		std::vector< String > Split( String const & p_delimiters, unsigned int p_maxSplits = 10, bool p_keepEmpty = true )const;
 		//! An optional leading '-' followed by decimal digits (the empty text counts).
 		bool IsInteger()const;
-		//! The leading decimal integer, in the "C" locale; 0 when there is none.
+		//! The leading decimal integer, in the "C" locale, clamped to the int range; 0 when there is none.
 		int ToInt()const;
 		//! The leading decimal number, in the "C" locale; 0 when there is none.
 		float ToFloat()const;
@@ -84,3 +86,9 @@ namespace Trivet
 	//! Shared empty text.
 	extern String const cuEmptyString;
 }
+
+//! Hashes the narrow text, so String can key unordered containers.
+template<>
+struct std::hash< Trivet::String > : std::hash< std::string >
+{
+};

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "trivetutils/NonCopyable.h"
+
+namespace Trivet
+{
+	namespace Theory
+	{
+		//! The one object of T, built with T's default constructor on first use and destroyed at process exit.
+		/*!
+		The first call builds the object exactly once, also when several threads make it together; when T's
+		constructor throws, the object stays unbuilt and the next call tries again. T keeps its constructor
+		and destructor private and declares friend class AutoSingleton< T >.
+		*/
+		template< class T >
+		class AutoSingleton : public NonCopyable
+		{
+		public:
+			static T & GetSingleton()
+			{
+				// A function-local static gives the once-only, retry-after-throw and destroy-at-exit rules.
+				static T s_singleton;
+				return s_singleton;
+			}
+
+			static T * GetSingletonPtr()
+			{
+				return &GetSingleton();
+			}
+
+		protected:
+			AutoSingleton() = default;
+			~AutoSingleton() = default;
+		};
+	}
+}

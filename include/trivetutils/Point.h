@@ -1,0 +1,155 @@
+#pragma once
+
+#include "trivetutils/MathConstants.h"
+#include "trivetutils/Serialisable.h"
+
+#include <cstdint>
+#include <type_traits>
+
+namespace Trivet
+{
+	namespace Math
+	{
+		//! The untyped face of every point, for callers whose value type varies (buffer elements).
+		class PointBase
+		{
+		public:
+			PointBase() = default;
+			PointBase( PointBase const & ) = default;
+			virtual ~PointBase() = default;
+			//! Changes nothing: values are only copied by the typed assignments.
+			virtual PointBase & operator=( PointBase const & ) { return *this; }
+			virtual uint32_t GetElementCount()const { return 0; }
+			//! Bytes of one value.
+			virtual uint32_t GetElementSize()const { return 0; }
+			//! Frees the owned values and views the memory at p_pCoords instead; nothing is copied.
+			virtual void LinkCoords( void * ) {}
+			//! Back to values of its own, all 0; the linked values are not copied.
+			virtual void UnlinkCoords() {}
+			virtual void * ptr() { return nullptr; }
+			virtual void const * const_ptr()const { return nullptr; }
+		};
+
+		//! A count of values of T, owned or viewed inside an outside block.
+		template< typename T >
+		class TPointBase : public PointBase
+		{
+		public:
+			typedef T value_type;
+
+			//! p_uiCount values copied from p_pValues, or all 0 without it; always owned.
+			explicit TPointBase( uint32_t p_uiCount, T const * p_pValues = nullptr );
+			//! Owns a copy of the values, even when p_other is linked.
+			TPointBase( TPointBase const & p_other );
+			~TPointBase() override;
+			//! Copies the values into the current storage (through the link when linked).
+			TPointBase & operator=( TPointBase const & p_other );
+
+			uint32_t GetElementCount()const override { return m_uiCount; }
+			uint32_t GetElementSize()const override { return uint32_t( sizeof( T ) ); }
+			void LinkCoords( void * p_pCoords ) override;
+			void UnlinkCoords() override;
+			void * ptr() override { return m_coords; }
+			void const * const_ptr()const override { return m_coords; }
+
+			//! False while the values live in an outside block.
+			bool OwnsCoords()const { return m_bOwnCoords; }
+			T * GetCoords() { return m_coords; }
+			T const * GetCoords()const { return m_coords; }
+			T & operator[]( uint32_t p_uiIndex );
+			T const & operator[]( uint32_t p_uiIndex )const;
+
+		protected:
+			//! Uses p_pInline (p_uiCount values owned by the derived class) as its own storage; values untouched.
+			TPointBase( T * p_pInline, uint32_t p_uiCount );
+			void _freeCoords();
+
+		protected:
+			bool m_bOwnCoords;
+			T * m_coords;
+			uint32_t m_uiCount;
+			//! The storage used while owned, when the derived class provides one; else the heap.
+			T * m_pInline;
+		};
+
+		//! The fixed-size vector of the system: N values of T, indices 0 to 3 being x, y, z, w.
+		/*!
+		A point holds its values inline; LinkCoords makes it view N values of an outside block.
+		Save and Load use the N raw values.
+		*/
+		template< typename T, uint32_t N >
+		class Point : public TPointBase< T >, public Utils::Serialisable
+		{
+			static_assert( N > 0, "a point holds at least one value" );
+
+		public:
+			static constexpr uint32_t Count = N;
+
+			//! N zeros.
+			Point();
+			//! Owns a copy of the values, even when p_other is linked.
+			Point( Point const & p_other );
+			//! N values copied from p_pValues, or zeros when it is null.
+			explicit Point( T const * p_pValues );
+			//! One value per component, each converted to T.
+			template< typename ... U >
+				requires ( sizeof...( U ) == N && ( std::is_arithmetic_v< U > && ... ) )
+			explicit( N == 1 ) Point( U ... p_values );
+			//! x and y copied, z = 0.
+			template< uint32_t M >
+				requires ( N == 3 && M == 2 )
+			explicit Point( Point< T, M > const & p_other );
+			~Point() override = default;
+
+			//! Copies the values into the current storage: a linked point writes into its block.
+			Point & operator=( Point const & p_other );
+
+			Point operator+( Point const & p_other )const;
+			Point operator-( Point const & p_other )const;
+			//! Component-wise product.
+			Point operator*( Point const & p_other )const;
+			Point operator*( T p_factor )const;
+			//! An unchanged copy when the divisor is null.
+			Point operator/( T p_divisor )const;
+			Point & operator+=( Point const & p_other );
+			Point & operator-=( Point const & p_other );
+			Point & operator*=( Point const & p_other );
+			Point & operator*=( T p_factor );
+			Point & operator/=( T p_divisor );
+			friend Point operator*( T p_factor, Point const & p_point ) { return p_point * p_factor; }
+
+			//! Every component within Epsilon of the other's (exactly equal for integer types).
+			bool operator==( Point const & p_other )const;
+			bool operator!=( Point const & p_other )const { return !( *this == p_other ); }
+
+			//! Sum of the products, from the first component upwards.
+			T Dot( Point const & p_other )const;
+			//! this x other.
+			Point Cross( Point const & p_other )const requires ( N == 3 );
+			T GetSquaredLength()const { return Dot( *this ); }
+			T GetLength()const requires std::is_floating_point_v< T >;
+			//! In place; unchanged when the length is null.
+			Point & Normalise() requires std::is_floating_point_v< T >;
+			Point GetNormalised()const requires std::is_floating_point_v< T >;
+			//! Dot / (|other| * |this|), with no check for null lengths.
+			T GetCosTheta( Point const & p_other )const requires std::is_floating_point_v< T >;
+
+			//! N raw values.
+			bool Save( Utils::File & p_file )const override;
+			//! N raw values into the current storage; unchanged unless all of them came.
+			bool Load( Utils::File & p_file ) override;
+
+		private:
+			T m_arrayInline[N] = {};
+		};
+
+		typedef Point< float, 2 > Point2r;
+		typedef Point< float, 3 > Point3r;
+		typedef Point< float, 4 > Point4r;
+		typedef Point< int, 2 > Point2i;
+		typedef Point< unsigned int, 2 > Point2ui;
+		typedef Point< unsigned char, 4 > Point4ub;
+	}
+}
+
+#include "trivetutils/Point.inl"
