@@ -10,7 +10,8 @@ namespace Trivet
 		/*!
 		The first call builds the object exactly once, also when several threads make it together; when T's
 		constructor throws, the object stays unbuilt and the next call tries again. T keeps its constructor
-		and destructor private and declares friend class AutoSingleton< T >.
+		and destructor private and declares friend class AutoSingleton< T >. With default symbol visibility
+		every library of the process shares the one object.
 		*/
 		template< class T >
 		class AutoSingleton : public NonCopyable

@@ -2,6 +2,7 @@
 
 #include "trivetutils/MemoryTraced.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstdint>
 #include <cstring>
@@ -256,9 +257,9 @@ namespace Trivet
 
 			static void _copy( T * p_dst, T const * p_src, uint32_t p_uiCount )
 			{
-				for ( uint32_t i = 0; i < p_uiCount; ++i )
+				if ( p_uiCount )
 				{
-					p_dst[i] = p_src[i];
+					std::copy_n( p_src, p_uiCount, p_dst );
 				}
 			}
 

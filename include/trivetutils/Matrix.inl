@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstring>
 
 namespace Trivet
 {
@@ -42,10 +43,8 @@ namespace Trivet
 		template< typename T, uint32_t A, uint32_t B >
 		inline Matrix< T, A, B > & Matrix< T, A, B >::operator=( Matrix const & p_other )
 		{
-			if ( m_pBlock != p_other.m_pBlock )
-			{
-				std::copy_n( p_other.m_pBlock, Count, m_pBlock );
-			}
+			// memmove: two linked matrices may overlap in one buffer.
+			std::memmove( m_pBlock, p_other.m_pBlock, Count * sizeof( T ) );
 
 			return *this;
 		}

@@ -34,6 +34,8 @@ namespace Trivet
 		template< typename T >
 		class TPointBase : public PointBase
 		{
+			static_assert( std::is_arithmetic_v< T >, "points hold numbers" );
+
 		public:
 			typedef T value_type;
 

@@ -6,6 +6,7 @@
 #include <bit>
 #include <cassert>
 #include <cmath>
+#include <cstring>
 
 namespace Trivet
 {
@@ -54,10 +55,8 @@ namespace Trivet
 		template< typename T >
 		TPointBase< T > & TPointBase< T >::operator=( TPointBase const & p_other )
 		{
-			if ( m_coords != p_other.m_coords )
-			{
-				std::copy_n( p_other.m_coords, std::min( m_uiCount, p_other.m_uiCount ), m_coords );
-			}
+			// memmove: two linked points may overlap in one block.
+			std::memmove( m_coords, p_other.m_coords, std::min( m_uiCount, p_other.m_uiCount ) * sizeof( T ) );
 
 			return *this;
 		}
@@ -157,10 +156,8 @@ namespace Trivet
 		template< typename T, uint32_t N >
 		inline Point< T, N > & Point< T, N >::operator=( Point const & p_other )
 		{
-			if ( this->m_coords != p_other.m_coords )
-			{
-				std::copy_n( p_other.m_coords, N, this->m_coords );
-			}
+			// memmove: two linked points may overlap in one block.
+			std::memmove( this->m_coords, p_other.m_coords, N * sizeof( T ) );
 
 			return *this;
 		}

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -22,24 +23,19 @@ namespace
 		EXPECT_FLOAT_EQ( p_fAlpha, p_colour[3] );
 	}
 
-	class ColourFile : public ::testing::Test
+	//! The colour read from a file holding exactly p_text, starting from a recognisable colour.
+	bool ReadFrom( TrivetTest::TempFolder const & p_folder, std::string const & p_text, Colour & p_colour )
 	{
-	protected:
-		//! The colour read from a file holding exactly p_text, starting from a recognisable colour.
-		bool ReadFrom( std::string const & p_text, Colour & p_colour )
-		{
-			std::string l_path = m_folder.Write( "colour.txt", p_text );
-			File l_file( l_path, File::eRead );
-			p_colour = Colour( 0.1f, 0.2f, 0.3f, 0.4f );
-			return p_colour.Read( l_file );
-		}
-
-		TrivetTest::TempFolder m_folder;
-	};
+		std::string l_path = p_folder.Write( "colour.txt", p_text );
+		File l_file( l_path, File::eRead );
+		p_colour = Colour( 0.1f, 0.2f, 0.3f, 0.4f );
+		return p_colour.Read( l_file );
+	}
 }
 
-TEST_F( ColourFile, WriteGivesOneLineOfFourNumbers )
+TEST( Colour, WriteGivesOneLineOfFourNumbers )
 {
+	TrivetTest::TempFolder l_folder;
 	struct Case { Colour colour; char const * text; };
 	std::vector< Case > const l_cases =
 	{
@@ -51,7 +47,7 @@ TEST_F( ColourFile, WriteGivesOneLineOfFourNumbers )
 	for ( auto const & l_case : l_cases )
 	{
 		SCOPED_TRACE( l_case.text );
-		std::string l_path = m_folder.File( "written.txt" );
+		std::string l_path = l_folder.File( "written.txt" );
 		{
 			File l_file( l_path, File::eWrite );
 			EXPECT_TRUE( l_case.colour.Write( l_file ) );
@@ -60,15 +56,17 @@ TEST_F( ColourFile, WriteGivesOneLineOfFourNumbers )
 	}
 }
 
-TEST_F( ColourFile, WriteToReadOnlyFileFails )
+TEST( Colour, WriteToReadOnlyFileFails )
 {
-	std::string l_path = m_folder.Write( "read-only.txt", "" );
+	TrivetTest::TempFolder l_folder;
+	std::string l_path = l_folder.Write( "read-only.txt", "" );
 	File l_file( l_path, File::eRead );
 	EXPECT_FALSE( Colour::Red.Write( l_file ) );
 }
 
-TEST_F( ColourFile, ReadKeepsTheLastFourValues )
+TEST( Colour, ReadKeepsTheLastFourValues )
 {
+	TrivetTest::TempFolder l_folder;
 	struct Case { char const * text; float r, g, b, a; };
 	std::vector< Case > const l_cases =
 	{
@@ -91,25 +89,27 @@ TEST_F( ColourFile, ReadKeepsTheLastFourValues )
 	{
 		SCOPED_TRACE( l_case.text );
 		Colour l_colour;
-		EXPECT_TRUE( ReadFrom( l_case.text, l_colour ) );
+		EXPECT_TRUE( ReadFrom( l_folder, l_case.text, l_colour ) );
 		ExpectColour( l_colour, l_case.r, l_case.g, l_case.b, l_case.a );
 	}
 }
 
-TEST_F( ColourFile, ReadOfTooFewValuesFailsAndKeepsTheColour )
+TEST( Colour, ReadOfTooFewValuesFailsAndKeepsTheColour )
 {
+	TrivetTest::TempFolder l_folder;
 	for ( char const * l_text : { "1 0 0", "1 0 0 ", ",1,,0,,0,", "", "\n1 0 0 1", "   " } )
 	{
 		SCOPED_TRACE( l_text );
 		Colour l_colour;
-		EXPECT_FALSE( ReadFrom( l_text, l_colour ) );
+		EXPECT_FALSE( ReadFrom( l_folder, l_text, l_colour ) );
 		ExpectColour( l_colour, 0.1f, 0.2f, 0.3f, 0.4f );
 	}
 }
 
-TEST_F( ColourFile, WriteThenReadLineByLine )
+TEST( Colour, WriteThenReadLineByLine )
 {
-	std::string l_path = m_folder.File( "colours.txt" );
+	TrivetTest::TempFolder l_folder;
+	std::string l_path = l_folder.File( "colours.txt" );
 	{
 		File l_file( l_path, File::eWrite );
 		ASSERT_TRUE( Colour::LightBlue25.Write( l_file ) );
@@ -127,9 +127,44 @@ TEST_F( ColourFile, WriteThenReadLineByLine )
 	ExpectColour( l_third, 0.1f, 0.2f, 0.3f, 0.4f );
 }
 
-TEST_F( ColourFile, SaveAndLoadSixteenRawBytes )
+// Colour text is the same whatever the process locale.
+TEST( Colour, CommaDecimalLocaleChangesNothing )
 {
-	std::string l_path = m_folder.File( "colour.bin" );
+	std::string const l_previous = std::setlocale( LC_ALL, nullptr );
+	char const * l_locale = nullptr;
+
+	for ( char const * l_name : { "fr_FR.UTF-8", "fr_FR.utf8", "de_DE.UTF-8" } )
+	{
+		if ( !l_locale && std::setlocale( LC_ALL, l_name ) )
+		{
+			l_locale = l_name;
+		}
+	}
+
+	if ( !l_locale )
+	{
+		GTEST_SKIP() << "no comma-decimal locale on this machine";
+	}
+
+	TrivetTest::TempFolder l_folder;
+	std::string l_path = l_folder.File( "colour.txt" );
+	{
+		File l_file( l_path, File::eWrite );
+		EXPECT_TRUE( Colour( 0.5f, 0.25f, 0.125f, 1.0f ).Write( l_file ) );
+	}
+	Colour l_colour;
+	bool l_bRead = ReadFrom( l_folder, TrivetTest::TempFolder::ReadAll( l_path ), l_colour );
+	std::setlocale( LC_ALL, l_previous.c_str() );
+
+	EXPECT_EQ( "0.500000 0.250000 0.125000 1.000000", TrivetTest::TempFolder::ReadAll( l_path ) );
+	EXPECT_TRUE( l_bRead );
+	ExpectColour( l_colour, 0.5f, 0.25f, 0.125f, 1.0f );
+}
+
+TEST( Colour, SaveAndLoadSixteenRawBytes )
+{
+	TrivetTest::TempFolder l_folder;
+	std::string l_path = l_folder.File( "colour.bin" );
 	{
 		File l_file( l_path, File::eWrite | File::eBinary );
 		EXPECT_TRUE( Colour( 0.25f, -1.0f, 2.0f, 0.5f ).Save( l_file ) );

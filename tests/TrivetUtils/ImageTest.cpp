@@ -98,8 +98,8 @@ namespace
 		return Be32( uint32_t( p_data.size() ) ) + p_type + p_data + Be32( Crc32( p_type + p_data ) );
 	}
 
-	//! A PNG of 8-bit samples (colour type 2 RGB, 6 RGBA), rows top-down, stored in one uncompressed deflate block.
-	std::string Png( uint32_t p_width, uint32_t p_height, uint8_t p_colourType, std::string const & p_rows )
+	//! A PNG (colour type 0 grey, 2 RGB, 6 RGBA), rows top-down, stored in one uncompressed deflate block.
+	std::string Png( uint32_t p_width, uint32_t p_height, uint8_t p_colourType, std::string const & p_rows, uint8_t p_bitDepth = 8 )
 	{
 		std::size_t l_rowSize = p_height ? p_rows.size() / p_height : 0;
 		std::string l_raw;
@@ -119,7 +119,7 @@ namespace
 		}
 
 		std::string l_zlib = std::string( "\x78\x01\x01", 3 ) + Le16( uint32_t( l_raw.size() ) ) + Le16( ~uint32_t( l_raw.size() ) & 0xFFFF ) + l_raw + Be32( ( l_b << 16 ) | l_a );
-		std::string l_header = Be32( p_width ) + Be32( p_height ) + std::string{ 8, char( p_colourType ), 0, 0, 0 };
+		std::string l_header = Be32( p_width ) + Be32( p_height ) + std::string{ char( p_bitDepth ), char( p_colourType ), 0, 0, 0 };
 		return std::string( "\x89PNG\r\n\x1a\n", 8 ) + PngChunk( "IHDR", l_header ) + PngChunk( "IDAT", l_zlib ) + PngChunk( "IEND", "" );
 	}
 
@@ -294,6 +294,7 @@ TEST_F( Image, UnreadableFilesGiveAnEmptyImageAndOneLoggedError )
 		std::string m_bytes;
 		bool m_bWrite;
 		std::string m_strDetail;
+		char const * m_szMessage = "Can't load image : ";
 	};
 
 	Case const l_cases[] =
@@ -309,6 +310,8 @@ TEST_F( Image, UnreadableFilesGiveAnEmptyImageAndOneLoggedError )
 		{ "wide.png", Png( 20000, 1, 2, std::string( 60000, '\0' ) ), true, " (20000 x 1 pixels, more than 16384 x 16384)" },
 		{ "huge.bmp", Bmp( 100000, 100000, 24, "", "" ), true, " (100000 x 100000 pixels, more than 16384 x 16384)" },
 		{ "tall.bmp", Bmp( 1, 16385, 24, "", std::string( 16385 * 4, '\0' ) ), true, " (1 x 16385 pixels, more than 16384 x 16384)" },
+		// Decoded, but 16-bit grey has no 32-bit conversion.
+		{ "grey16.png", Png( 2, 1, 0, std::string( "\x12\x34\xAB\xCD", 4 ), 16 ), true, "", "Can't convert image to 32 bits : " },
 	};
 
 	for ( Case const & l_case : l_cases )
@@ -320,7 +323,7 @@ TEST_F( Image, UnreadableFilesGiveAnEmptyImageAndOneLoggedError )
 		EXPECT_NO_THROW( l_pImage = m_manager.LoadImage( l_case.m_szName, Path( l_strPath ) ) );
 		EXPECT_FALSE( l_pImage );
 		EXPECT_FALSE( m_manager.HasElement( l_case.m_szName ) );
-		EXPECT_EQ( std::vector< std::string >{ "***ERROR*** Can't load image : " + l_strPath + l_case.m_strDetail }, Logged() );
+		EXPECT_EQ( std::vector< std::string >{ "***ERROR*** " + std::string( l_case.m_szMessage ) + l_strPath + l_case.m_strDetail }, Logged() );
 	}
 
 	EXPECT_EQ( 0u, m_manager.GetElementCount() );

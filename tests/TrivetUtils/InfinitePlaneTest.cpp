@@ -144,6 +144,10 @@ TEST( InfinitePlane, NoSinglePointLeavesThePointUnchanged )
 	InfinitePlane const l_prismA( Point3( 0, 0, 0 ), Point3( 0, 0, 1 ), Point3( 1, 0, 0 ) );
 	InfinitePlane const l_prismB( Point3( 0, 0, 0 ), Point3( 0, 0, 1 ), Point3( 1, 2, 0 ) );
 	InfinitePlane const l_prismC( Point3( 1, 0, 0 ), Point3( 1, 0, 1 ), Point3( 1, 2, 0 ) );
+	// Three planes through an oblique line: rounding leaves a tiny, not null, triple product.
+	InfinitePlane const l_obliqueA( Point3( 0, 0, 0 ), Point3( 1, 2, 3 ), Point3( 1, 0, 0 ) );
+	InfinitePlane const l_obliqueB( Point3( 0, 0, 0 ), Point3( 1, 2, 3 ), Point3( 0, 1, 0 ) );
+	InfinitePlane const l_obliqueC( Point3( 0, 0, 0 ), Point3( 1, 2, 3 ), Point3( 0, 0, 1 ) );
 	InfinitePlane const l_null( Point3( 1, 1, 1 ), Point3( 2, 2, 2 ), Point3( 3, 3, 3 ) );
 
 	struct Case { char const * name; InfinitePlane const & a; InfinitePlane const & b; InfinitePlane const & c; };
@@ -156,6 +160,7 @@ TEST( InfinitePlane, NoSinglePointLeavesThePointUnchanged )
 		{ "three planes through the z axis", l_x0, l_y0, l_diagonal },
 		{ "three planes through the x axis", l_lineA, l_lineB, l_lineC },
 		{ "prism", l_prismA, l_prismB, l_prismC },
+		{ "three planes through an oblique line", l_obliqueA, l_obliqueB, l_obliqueC },
 		{ "a plane with a null normal", l_x0, l_y0, l_null },
 	};
 

@@ -269,6 +269,15 @@ TEST( Point, LinkCoordsViewsTheBlockAndUnlinkStartsFresh )
 	// Unlinking an owning point keeps its values.
 	l_point.UnlinkCoords();
 	EXPECT_EQ( l_point[1], 7.0f );
+
+	// Two points overlapping in one block: the source values are copied as they were.
+	float l_shared[4] = { 1, 2, 3, 4 };
+	Point< float, 3 > l_low;
+	Point< float, 3 > l_high;
+	l_low.LinkCoords( l_shared );
+	l_high.LinkCoords( l_shared + 1 );
+	l_high = l_low;
+	EXPECT_EQ( std::vector< float >( l_shared, l_shared + 4 ), ( std::vector< float >{ 1, 1, 2, 3 } ) );
 }
 
 TEST( Point, TPointBaseLinksAndUnlinksHeapStorage )

@@ -40,6 +40,8 @@ TEST( SphericalPoint, Table )
 		{ Point3( 0, 3, -3 ), 3.0f * l_root2, 3 * Pi / 4, Pi / 2 },
 		// Squares too small for a float: the radius is 0 and nothing is NaN.
 		{ Point3( 1e-30f, 1e-30f, 1e-30f ), 0.0f, 0.0f, 0.0f },
+		// A denormal square: the radius comes out below z.
+		{ Point3( 0, 0, 1e-20f ), 1e-20f, 0.0f, 0.0f },
 	};
 
 	for ( auto const & l_case : l_cases )
@@ -87,6 +89,24 @@ TEST( SphericalPoint, RandomPointsMatchDoublePrecision )
 // Near the polar axis rounding pushes z / r and y / s towards and past 1.
 TEST( SphericalPoint, NearTheAxisNothingIsNaN )
 {
+	// Points whose y / s rounds past 1 in magnitude.
+	struct Case { Point3 point; float azimuth; };
+	std::vector< Case > const l_cases =
+	{
+		{ Point3( 0.0f, -4.18190527f, -7.57342815f ), -Pi / 2 },
+		{ Point3( 0.000216551794f, 1.38622665f, 7.85894012f ), Pi / 2 },
+		{ Point3( 0.0f, -3.8727293f, -4.84829426f ), -Pi / 2 },
+	};
+
+	for ( auto const & l_case : l_cases )
+	{
+		SCOPED_TRACE( ::testing::Message() << "(" << l_case.point[0] << ", " << l_case.point[1] << ", " << l_case.point[2] << ")" );
+		SphericalPoint l_spherical( l_case.point );
+		ExpectFinite( l_spherical );
+		EXPECT_NEAR( l_case.azimuth, l_spherical.GetAzimuth(), 1e-3f );
+		EXPECT_NEAR( std::atan2( std::hypot( l_case.point[0], l_case.point[1] ), l_case.point[2] ), l_spherical.GetPolarAngle(), 1e-3f );
+	}
+
 	std::mt19937 l_random( 11 );
 	std::uniform_real_distribution< float > l_tiny( -1e-4f, 1e-4f );
 	std::uniform_real_distribution< float > l_height( -50.0f, 50.0f );

@@ -211,6 +211,8 @@ namespace Trivet3D
 		template< class R > RendererList< R > const & _getRendererList()const;
 		template< class R > std::shared_ptr< R > _callRendererFactory();
 		template< typename T > std::shared_ptr< VertexAttribsBuffer< T > > _createDefaultAttribsBuffer();
+		//! Calls the factory on the render system, if any, under the creation lock.
+		template< class T > static std::shared_ptr< T > _createLocked( std::shared_ptr< T > ( RenderSystem::*p_pfnFactory )() );
 
 	protected:
 		//! The one render system; written by the constructor and the destructor, read from any thread.
@@ -247,4 +249,14 @@ namespace Trivet3D
 		//! Not owned.
 		SceneManager * m_pSceneManager;
 	};
+
+	template<> std::shared_ptr< GlslShaderObject > RenderSystem::CreateVertexShader< GlslShaderObject >();
+	template<> std::shared_ptr< GlslShaderObject > RenderSystem::CreateFragmentShader< GlslShaderObject >();
+	template<> std::shared_ptr< GlslShaderObject > RenderSystem::CreateGeometryShader< GlslShaderObject >();
+	template<> std::shared_ptr< HlslShaderObject > RenderSystem::CreateVertexShader< HlslShaderObject >();
+	template<> std::shared_ptr< HlslShaderObject > RenderSystem::CreateFragmentShader< HlslShaderObject >();
+	template<> std::shared_ptr< HlslShaderObject > RenderSystem::CreateGeometryShader< HlslShaderObject >();
+	template<> std::shared_ptr< CgShaderObject > RenderSystem::CreateVertexShader< CgShaderObject >();
+	template<> std::shared_ptr< CgShaderObject > RenderSystem::CreateFragmentShader< CgShaderObject >();
+	template<> std::shared_ptr< CgShaderObject > RenderSystem::CreateGeometryShader< CgShaderObject >();
 }
