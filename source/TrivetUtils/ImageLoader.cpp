@@ -4,7 +4,10 @@
 
 #include <FreeImage.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <fstream>
 
 namespace Trivet
 {
@@ -63,6 +66,104 @@ namespace Trivet
 					TRIVET_THROW( ResourceLoadingError, l_strMessage, c_szFunction );
 				}
 			}
+
+			uint32_t Le16( unsigned char const * p_pBytes )
+			{
+				return uint32_t( p_pBytes[0] ) | ( uint32_t( p_pBytes[1] ) << 8 );
+			}
+
+			uint32_t Be16( unsigned char const * p_pBytes )
+			{
+				return ( uint32_t( p_pBytes[0] ) << 8 ) | uint32_t( p_pBytes[1] );
+			}
+
+			uint32_t Le32( unsigned char const * p_pBytes )
+			{
+				return Le16( p_pBytes ) | ( Le16( p_pBytes + 2 ) << 16 );
+			}
+
+			//! The larger of the logical screen and the first frame of a GIF.
+			bool PeekGifSize( std::ifstream & p_stream, std::size_t & p_width, std::size_t & p_height )
+			{
+				unsigned char l_header[13];
+
+				if ( !p_stream.read( reinterpret_cast< char * >( l_header ), sizeof( l_header ) ) )
+				{
+					return false;
+				}
+
+				p_width = Le16( l_header + 6 );
+				p_height = Le16( l_header + 8 );
+
+				if ( l_header[10] & 0x80 )
+				{
+					p_stream.seekg( 3 << ( ( l_header[10] & 0x07 ) + 1 ), std::ios::cur );
+				}
+
+				// Extensions come before the first image descriptor: skip their sub-blocks.
+				int l_iBlock = p_stream.get();
+
+				while ( l_iBlock == 0x21 && p_stream.get() != EOF )
+				{
+					int l_iSize = p_stream.get();
+
+					while ( l_iSize > 0 )
+					{
+						p_stream.seekg( l_iSize, std::ios::cur );
+						l_iSize = p_stream.get();
+					}
+
+					l_iBlock = p_stream.get();
+				}
+
+				unsigned char l_descriptor[8];
+
+				if ( l_iBlock == 0x2C && p_stream.read( reinterpret_cast< char * >( l_descriptor ), sizeof( l_descriptor ) ) )
+				{
+					p_width = std::max< std::size_t >( p_width, Le16( l_descriptor + 4 ) );
+					p_height = std::max< std::size_t >( p_height, Le16( l_descriptor + 6 ) );
+				}
+
+				return true;
+			}
+
+			//! The size written in the header of the formats FreeImage decodes whole even when asked for the
+			//! header only; false when the format is not one of them or the header is short.
+			bool PeekSize( FREE_IMAGE_FORMAT p_eFormat, String const & p_strPath, std::size_t & p_width, std::size_t & p_height )
+			{
+				std::ifstream l_stream( p_strPath, std::ios::binary );
+				unsigned char l_header[20];
+				bool l_bReturn = false;
+
+				if ( !l_stream )
+				{
+					return false;
+				}
+
+				switch ( p_eFormat )
+				{
+				case FIF_GIF:
+					l_bReturn = PeekGifSize( l_stream, p_width, p_height );
+					break;
+
+				case FIF_DDS:
+					l_bReturn = bool( l_stream.read( reinterpret_cast< char * >( l_header ), 20 ) );
+					p_height = Le32( l_header + 12 );
+					p_width = Le32( l_header + 16 );
+					break;
+
+				case FIF_SGI:
+					l_bReturn = bool( l_stream.read( reinterpret_cast< char * >( l_header ), 10 ) );
+					p_width = Be16( l_header + 6 );
+					p_height = Be16( l_header + 8 );
+					break;
+
+				default:
+					break;
+				}
+
+				return l_bReturn;
+			}
 		}
 
 		std::shared_ptr< Image > ImageLoader::LoadFromFile( ImageManager * p_pManager, String const & p_strPath )
@@ -92,6 +193,16 @@ namespace Trivet
 				}
 
 				CheckDimensions( l_strPath, FreeImage_GetWidth( l_header.Get() ), FreeImage_GetHeight( l_header.Get() ) );
+			}
+			else
+			{
+				std::size_t l_width = 0;
+				std::size_t l_height = 0;
+
+				if ( PeekSize( l_eFormat, l_strPath, l_width, l_height ) )
+				{
+					CheckDimensions( l_strPath, l_width, l_height );
+				}
 			}
 
 			BitmapHolder l_bitmap( FreeImage_Load( l_eFormat, l_strPath.c_str(), 0 ) );

@@ -123,6 +123,22 @@ namespace
 		return std::string( "\x89PNG\r\n\x1a\n", 8 ) + PngChunk( "IHDR", l_header ) + PngChunk( "IDAT", l_zlib ) + PngChunk( "IEND", "" );
 	}
 
+	//! A GIF of a two-colour table (red, blue), an optional comment, and one frame of the given size and LZW data.
+	std::string Gif( uint32_t p_width, uint32_t p_height, uint32_t p_frameWidth, uint32_t p_frameHeight, std::string const & p_lzw, bool p_bComment )
+	{
+		std::string l_result = "GIF89a" + Le16( p_width ) + Le16( p_height ) + std::string( "\x80\x00\x00\xFF\x00\x00\x00\x00\xFF", 9 );
+
+		if ( p_bComment )
+		{
+			l_result += std::string( "\x21\xFE\x05hello\x03" "abc\x00", 13 );
+		}
+
+		return l_result + "," + Le32( 0 ) + Le16( p_frameWidth ) + Le16( p_frameHeight ) + std::string( 1, '\0' ) + p_lzw + ";";
+	}
+
+	// Minimum code size 2, then clear, 0, 1, end in 3-bit codes.
+	std::string const c_gifRedBlue = std::string( "\x02\x02\x44\x0A\x00", 5 );
+
 	std::string Str( Bytes const & p_bytes )
 	{
 		return std::string( p_bytes.begin(), p_bytes.end() );
@@ -217,6 +233,7 @@ TEST_F( Image, HandWrittenFixturesGiveBottomUpBgra )
 		{ "grey.pgm", std::string( "P5\n2 1\n255\n\x21\xFE", 13 ), 2, 1, Join( { Bgra( 0x21, 0x21, 0x21 ), Bgra( 0xFE, 0xFE, 0xFE ) } ) },
 		{ "rgba.png", Png( 2, 2, 6, std::string( "\xFF\x00\x00\x80\x00\xFF\x00\xFF\x00\x00\xFF\x00\x0A\x14\x1E\x28", 16 ) ), 2, 2,
 			Join( { Bgra( 0, 0, 255, 0 ), Bgra( 10, 20, 30, 40 ), Bgra( 255, 0, 0, 128 ), Bgra( 0, 255, 0, 255 ) } ) },
+		{ "redblue.gif", Gif( 2, 1, 2, 1, c_gifRedBlue, true ), 2, 1, Join( { Bgra( 255, 0, 0 ), Bgra( 0, 0, 255 ) } ) },
 		{ "rgb.png", Png( 3, 1, 2, std::string( "\x01\x02\x03\xFA\xFB\xFC\x80\x00\x7F", 9 ) ), 3, 1,
 			Join( { Bgra( 1, 2, 3 ), Bgra( 250, 251, 252 ), Bgra( 128, 0, 127 ) } ) },
 	};
@@ -310,6 +327,10 @@ TEST_F( Image, UnreadableFilesGiveAnEmptyImageAndOneLoggedError )
 		{ "wide.png", Png( 20000, 1, 2, std::string( 60000, '\0' ) ), true, " (20000 x 1 pixels, more than 16384 x 16384)" },
 		{ "huge.bmp", Bmp( 100000, 100000, 24, "", "" ), true, " (100000 x 100000 pixels, more than 16384 x 16384)" },
 		{ "tall.bmp", Bmp( 1, 16385, 24, "", std::string( 16385 * 4, '\0' ) ), true, " (1 x 16385 pixels, more than 16384 x 16384)" },
+		// FreeImage decodes these formats whole even for their header: their size is read from the file first.
+		{ "screen.gif", Gif( 20000, 3, 2, 1, c_gifRedBlue, false ), true, " (20000 x 3 pixels, more than 16384 x 16384)" },
+		{ "frame.gif", Gif( 2, 1, 2, 60000, c_gifRedBlue, true ), true, " (2 x 60000 pixels, more than 16384 x 16384)" },
+		{ "huge.dds", "DDS " + Le32( 124 ) + Le32( 0x100F ) + Le32( 70000 ) + Le32( 3 ) + std::string( 108, '\0' ), true, " (3 x 70000 pixels, more than 16384 x 16384)" },
 		// Decoded, but 16-bit grey has no 32-bit conversion.
 		{ "grey16.png", Png( 2, 1, 0, std::string( "\x12\x34\xAB\xCD", 4 ), 16 ), true, "", "Can't convert image to 32 bits : " },
 	};

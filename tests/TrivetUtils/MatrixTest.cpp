@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <eigen3/Eigen/Dense>
+#include <Eigen/Dense>
 #include <glm/glm.hpp>
 
 #include <cstring>

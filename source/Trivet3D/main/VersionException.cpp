@@ -1,7 +1,5 @@
 #include "Trivet3D/main/VersionException.h"
 
-#include <string>
-
 namespace Trivet3D
 {
 	VersionException::VersionException( Version const & p_required, Version const & p_engine, Trivet::String const & p_strFile, Trivet::String const & p_strFunction, int p_iLine )
@@ -13,8 +11,10 @@ namespace Trivet3D
 
 	Trivet::String VersionException::_describe( Version const & p_required, Version const & p_engine )
 	{
-		return Trivet::String( "Expected version [" ) + std::to_string( p_engine.GetMajor() ) + "." + std::to_string( p_engine.GetMinor() )
-			+ "] but got version [" + std::to_string( p_required.GetMajor() ) + "." + std::to_string( p_required.GetMinor() )
-			+ "] - Incompatible versions";
+		Trivet::String l_strReturn( "Expected version [" );
+		l_strReturn << int( p_engine.GetMajor() ) << "." << int( p_engine.GetMinor() );
+		l_strReturn << "] but got version [" << int( p_required.GetMajor() ) << "." << int( p_required.GetMinor() );
+		l_strReturn << "] - Incompatible versions";
+		return l_strReturn;
 	}
 }
