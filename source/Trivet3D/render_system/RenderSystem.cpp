@@ -1,12 +1,15 @@
 #include "Trivet3D/render_system/RenderSystem.h"
 
+#include "Trivet3D/render_system/BufferManager.h"
 #include "Trivet3D/render_system/CameraRenderer.h"
 #include "Trivet3D/render_system/LightRenderer.h"
 #include "Trivet3D/render_system/OverlayRenderer.h"
 #include "Trivet3D/render_system/PassRenderer.h"
+#include "Trivet3D/render_system/Pipeline.h"
 #include "Trivet3D/render_system/SubmeshRenderer.h"
 #include "Trivet3D/render_system/TextureEnvironmentRenderer.h"
 #include "Trivet3D/render_system/TextureRenderer.h"
+#include "Trivet3D/render_system/VertexAttribsBuffer.h"
 #include "Trivet3D/render_system/WindowRenderer.h"
 
 #include "trivetutils/ScopedLock.h"
@@ -87,24 +90,37 @@ namespace Trivet3D
 		}
 	}
 
-	void RenderSystem::ApplyTransformations( Math::Point< float, 3 > const &, Math::SquareMatrix< float, 4 > const & )
+	void RenderSystem::ApplyTransformations( Math::Point< float, 3 > const & p_position, Math::SquareMatrix< float, 4 > const & p_orientation )
 	{
+		Pipeline::PushMatrix();
+		Pipeline::Translate( p_position );
+		Pipeline::MultMatrix( p_orientation );
 	}
 
-	void RenderSystem::ApplyTransformations( Math::Point< float, 3 > const &, float const * )
+	void RenderSystem::ApplyTransformations( Math::Point< float, 3 > const & p_position, float const * p_pOrientation )
 	{
+		Pipeline::PushMatrix();
+		Pipeline::Translate( p_position );
+		Pipeline::MultMatrix( p_pOrientation );
 	}
 
 	void RenderSystem::RemoveTransformations()
 	{
+		Pipeline::PopMatrix();
 	}
 
 	void RenderSystem::BeginOverlaysRendering()
 	{
+		Pipeline::MatrixMode( Pipeline::eProjection );
+		Pipeline::PushMatrix();
+		Pipeline::LoadIdentity();
+		Pipeline::Ortho( 0.0f, 1.0f, 0.0f, 1.0f, -1.0f, 1.0f );
 	}
 
 	void RenderSystem::EndOverlaysRendering()
 	{
+		Pipeline::PopMatrix();
+		Pipeline::MatrixMode( Pipeline::eModelView );
 	}
 
 	void RenderSystem::SetCurrentShaderProgram( ShaderProgramBase * p_pProgram )
@@ -323,7 +339,14 @@ namespace Trivet3D
 	template< typename T >
 	std::shared_ptr< VertexAttribsBuffer< T > > RenderSystem::_createDefaultAttribsBuffer()
 	{
-		return std::shared_ptr< VertexAttribsBuffer< T > >();
+		std::shared_ptr< VertexAttribsBuffer< T > > l_pReturn( new VertexAttribsBuffer< T > );
+
+		if ( !BufferManager::AddBuffer( l_pReturn ) )
+		{
+			l_pReturn.reset();
+		}
+
+		return l_pReturn;
 	}
 
 	std::shared_ptr< VertexAttribsBuffer< bool > > RenderSystem::_create1BoolVertexAttribsBuffer( String const & ) { return _createDefaultAttribsBuffer< bool >(); }

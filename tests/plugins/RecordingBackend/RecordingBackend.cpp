@@ -1,3 +1,4 @@
+#include "RecordingBackend.h"
 #include "RecordingDriver.h"
 
 #include "Trivet3D/main/RendererServer.h"

@@ -1,0 +1,132 @@
+#include "RecordingRenderSystem.h"
+
+#include "RecordingBackend.h"
+#include "RecordingCameraRenderer.h"
+#include "RecordingLightRenderer.h"
+#include "RecordingOverlayRenderer.h"
+#include "RecordingPassRenderer.h"
+#include "RecordingSubmeshRenderer.h"
+#include "RecordingTexEnvRenderer.h"
+#include "RecordingTextureRenderer.h"
+#include "RecordingWindowRenderer.h"
+
+#include "trivetutils/Colour.h"
+
+using namespace Trivet3D;
+
+namespace TrivetTest
+{
+	namespace
+	{
+		//! Records the factory call (or throws when a test asked for it) and builds the renderer.
+		template< class R, class Base >
+		std::shared_ptr< Base > CreateRecorded( char const * p_szKind, SceneManager * p_pSceneManager )
+		{
+			BackendLog().AddOrThrow( std::string( "Create " ) + p_szKind );
+			return std::shared_ptr< Base >( new R( p_pSceneManager ) );
+		}
+	}
+
+	RecordingRenderSystem::RecordingRenderSystem( SceneManager * p_pSceneManager )
+		: RenderSystem( p_pSceneManager )
+		, m_arrayLightSlots{}
+	{
+		BackendLog().Add( "RenderSystem::RenderSystem" );
+	}
+
+	RecordingRenderSystem::~RecordingRenderSystem()
+	{
+		BackendLog().Add( "RenderSystem::~RenderSystem" );
+	}
+
+	void RecordingRenderSystem::Initialise()
+	{
+		if ( sm_initialised )
+		{
+			return;
+		}
+
+		BackendLog().Add( "RenderSystem::Initialise" );
+		sm_useMultiTexturing = true;
+		sm_useShaders = true;
+		sm_forceShaders = false;
+		sm_useGeometryShaders = false;
+		sm_initialised = true;
+	}
+
+	void RecordingRenderSystem::Delete()
+	{
+		BackendLog().Add( "RenderSystem::Delete" );
+	}
+
+	void RecordingRenderSystem::RenderAmbientLight( Trivet::Math::Colour const & p_clColour )
+	{
+		BackendLog().Add( "RenderSystem::RenderAmbientLight " + LogNumber( p_clColour[0] ) + " " + LogNumber( p_clColour[1] ) + " " + LogNumber( p_clColour[2] ) + " " + LogNumber( p_clColour[3] ) );
+	}
+
+	int RecordingRenderSystem::LockLight()
+	{
+		int l_iReturn = -1;
+
+		for ( int l_i = 0; l_i < 8 && l_iReturn == -1; ++l_i )
+		{
+			if ( !m_arrayLightSlots[l_i] )
+			{
+				m_arrayLightSlots[l_i] = true;
+				l_iReturn = l_i;
+			}
+		}
+
+		BackendLog().Add( "RenderSystem::LockLight " + std::to_string( l_iReturn ) );
+		return l_iReturn;
+	}
+
+	void RecordingRenderSystem::UnlockLight( int p_iIndex )
+	{
+		BackendLog().Add( "RenderSystem::UnlockLight " + std::to_string( p_iIndex ) );
+
+		if ( p_iIndex >= 0 && p_iIndex < 8 )
+		{
+			m_arrayLightSlots[p_iIndex] = false;
+		}
+	}
+
+	void RecordingRenderSystem::DrawIndexedPrimitives( ePRIMITIVE_TYPE p_eType, unsigned int p_uiMinIndex, unsigned int p_uiVertexCount, unsigned int p_uiStartIndex, unsigned int p_uiPrimitiveCount )
+	{
+		BackendLog().Add( "RenderSystem::DrawIndexedPrimitives " + std::to_string( int( p_eType ) ) + " " + std::to_string( p_uiMinIndex ) + " " + std::to_string( p_uiVertexCount )
+			+ " " + std::to_string( p_uiStartIndex ) + " " + std::to_string( p_uiPrimitiveCount ) );
+	}
+
+	void RecordingRenderSystem::SetCurrentShaderProgram( ShaderProgramBase * p_pProgram )
+	{
+		BackendLog().Add( p_pProgram ? "RenderSystem::SetCurrentShaderProgram" : "RenderSystem::SetCurrentShaderProgram null" );
+		RenderSystem::SetCurrentShaderProgram( p_pProgram );
+	}
+
+	std::shared_ptr< GlslShaderObject > RecordingRenderSystem::_createGlslVertexShader() { BackendLog().Add( "Create GlslVertexShader" ); return nullptr; }
+	std::shared_ptr< GlslShaderObject > RecordingRenderSystem::_createGlslFragmentShader() { BackendLog().Add( "Create GlslFragmentShader" ); return nullptr; }
+	std::shared_ptr< GlslShaderObject > RecordingRenderSystem::_createGlslGeometryShader() { BackendLog().Add( "Create GlslGeometryShader" ); return nullptr; }
+	std::shared_ptr< HlslShaderObject > RecordingRenderSystem::_createHlslVertexShader() { BackendLog().Add( "Create HlslVertexShader" ); return nullptr; }
+	std::shared_ptr< HlslShaderObject > RecordingRenderSystem::_createHlslFragmentShader() { BackendLog().Add( "Create HlslFragmentShader" ); return nullptr; }
+	std::shared_ptr< HlslShaderObject > RecordingRenderSystem::_createHlslGeometryShader() { BackendLog().Add( "Create HlslGeometryShader" ); return nullptr; }
+	std::shared_ptr< CgShaderObject > RecordingRenderSystem::_createCgVertexShader() { BackendLog().Add( "Create CgVertexShader" ); return nullptr; }
+	std::shared_ptr< CgShaderObject > RecordingRenderSystem::_createCgFragmentShader() { BackendLog().Add( "Create CgFragmentShader" ); return nullptr; }
+	std::shared_ptr< CgShaderObject > RecordingRenderSystem::_createCgGeometryShader() { BackendLog().Add( "Create CgGeometryShader" ); return nullptr; }
+
+	std::shared_ptr< GlslShaderProgram > RecordingRenderSystem::_createGlslShaderProgram( Trivet::String const &, Trivet::String const &, Trivet::String const & ) { BackendLog().Add( "Create GlslShaderProgram" ); return nullptr; }
+	std::shared_ptr< HlslShaderProgram > RecordingRenderSystem::_createHlslShaderProgram( Trivet::String const &, Trivet::String const &, Trivet::String const & ) { BackendLog().Add( "Create HlslShaderProgram" ); return nullptr; }
+	std::shared_ptr< CgShaderProgram > RecordingRenderSystem::_createCgShaderProgram( Trivet::String const &, Trivet::String const &, Trivet::String const & ) { BackendLog().Add( "Create CgShaderProgram" ); return nullptr; }
+
+	std::shared_ptr< SubmeshRenderer > RecordingRenderSystem::_createSubmeshRenderer() { return CreateRecorded< RecordingSubmeshRenderer, SubmeshRenderer >( "SubmeshRenderer", m_pSceneManager ); }
+	std::shared_ptr< TextureEnvironmentRenderer > RecordingRenderSystem::_createTexEnvRenderer() { return CreateRecorded< RecordingTexEnvRenderer, TextureEnvironmentRenderer >( "TextureEnvironmentRenderer", m_pSceneManager ); }
+	std::shared_ptr< TextureRenderer > RecordingRenderSystem::_createTextureRenderer() { return CreateRecorded< RecordingTextureRenderer, TextureRenderer >( "TextureRenderer", m_pSceneManager ); }
+	std::shared_ptr< PassRenderer > RecordingRenderSystem::_createPassRenderer() { return CreateRecorded< RecordingPassRenderer, PassRenderer >( "PassRenderer", m_pSceneManager ); }
+	std::shared_ptr< CameraRenderer > RecordingRenderSystem::_createCameraRenderer() { return CreateRecorded< RecordingCameraRenderer, CameraRenderer >( "CameraRenderer", m_pSceneManager ); }
+	std::shared_ptr< LightRenderer > RecordingRenderSystem::_createLightRenderer() { return CreateRecorded< RecordingLightRenderer, LightRenderer >( "LightRenderer", m_pSceneManager ); }
+	std::shared_ptr< WindowRenderer > RecordingRenderSystem::_createWindowRenderer() { return CreateRecorded< RecordingWindowRenderer, WindowRenderer >( "WindowRenderer", m_pSceneManager ); }
+	std::shared_ptr< OverlayRenderer > RecordingRenderSystem::_createOverlayRenderer() { return CreateRecorded< RecordingOverlayRenderer, OverlayRenderer >( "OverlayRenderer", m_pSceneManager ); }
+
+	std::shared_ptr< IndexBuffer > RecordingRenderSystem::_createIndexBuffer() { BackendLog().Add( "Create IndexBuffer" ); return nullptr; }
+	std::shared_ptr< VertexBuffer > RecordingRenderSystem::_createVertexBuffer( BufferElementDeclaration const *, uint32_t p_uiCount ) { BackendLog().Add( "Create VertexBuffer " + std::to_string( p_uiCount ) ); return nullptr; }
+	std::shared_ptr< TextureBufferObject > RecordingRenderSystem::_createTextureBuffer() { BackendLog().Add( "Create TextureBufferObject" ); return nullptr; }
+}
