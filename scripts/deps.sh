@@ -8,7 +8,7 @@ packages=(
   libglm-dev libeigen3-dev
   libfreeimage-dev libfreetype-dev
   libboost-thread-dev libboost-date-time-dev libboost-system-dev
-  libglew-dev libx11-dev libgl1-mesa-dri mesa-utils
+  libglew-dev libglu1-mesa libx11-dev libgl1-mesa-dri mesa-utils
   locales fonts-dejavu-core imagemagick xvfb xauth
 )
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <stdexcept>
 
 namespace Trivet
 {
@@ -176,10 +177,9 @@ namespace Trivet
 				return true;
 			}
 
-			//! Grows the size by p_uiCount. With p_bReallocate a new array holds the filled elements, the rest
-			//! zeroed. Without it the array cannot grow in place, so the size stays as it is and false is
-			//! returned (unless p_uiCount is 0): a size larger than the array would let later writes overflow it.
-			bool IncreaseSize( uint32_t p_uiCount, bool p_bReallocate )
+			//! Grows the size by p_uiCount: a new array always holds the filled elements, the rest zeroed, since
+			//! a size larger than the array would let later writes overflow it. The flag is kept for callers.
+			bool IncreaseSize( uint32_t p_uiCount, bool /*p_bReallocate*/ )
 			{
 				if ( p_uiCount > UINT32_MAX - m_uiSize )
 				{
@@ -189,11 +189,6 @@ namespace Trivet
 				if ( !p_uiCount )
 				{
 					return true;
-				}
-
-				if ( !p_bReallocate )
-				{
-					return false;
 				}
 
 				uint32_t l_uiSize = m_uiSize + p_uiCount;
@@ -236,19 +231,28 @@ namespace Trivet
 			uint32_t GetSize()const { return m_uiSize; }
 			uint32_t GetFilled()const { return m_uiFilled; }
 
+			//! Element access within the size; std::out_of_range beyond it.
 			T & operator[]( uint32_t p_uiIndex )
 			{
-				assert( p_uiIndex < m_uiSize );
+				_checkIndex( p_uiIndex );
 				return m_buffer[p_uiIndex];
 			}
 
 			T const & operator[]( uint32_t p_uiIndex )const
 			{
-				assert( p_uiIndex < m_uiSize );
+				_checkIndex( p_uiIndex );
 				return m_buffer[p_uiIndex];
 			}
 
 		protected:
+			void _checkIndex( uint32_t p_uiIndex )const
+			{
+				if ( p_uiIndex >= m_uiSize )
+				{
+					throw std::out_of_range( "Buffer index out of range" );
+				}
+			}
+
 			//! p_uiCount zeroed elements; std::bad_alloc when they cannot be had.
 			static T * _allocate( uint32_t p_uiCount )
 			{

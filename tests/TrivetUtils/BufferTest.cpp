@@ -214,16 +214,25 @@ TEST( Buffer, IncreaseSize )
 	l_buffer.AddArray( l_values, 3u );
 	float * l_pOld = l_buffer.GetBuffer();
 
-	// Without reallocation the array cannot grow: the size stays honest.
-	EXPECT_FALSE( l_buffer.IncreaseSize( 4, false ) );
-	EXPECT_EQ( 3u, l_buffer.GetSize() );
-	EXPECT_EQ( l_pOld, l_buffer.GetBuffer() );
+	// Growing by nothing keeps the array.
 	EXPECT_TRUE( l_buffer.IncreaseSize( 0, false ) );
+	EXPECT_EQ( l_pOld, l_buffer.GetBuffer() );
 
-	EXPECT_TRUE( l_buffer.IncreaseSize( 4, true ) );
-	EXPECT_EQ( 7u, l_buffer.GetSize() );
-	EXPECT_EQ( 3u, l_buffer.GetFilled() );
-	EXPECT_EQ( ( std::vector< float >{ 1.0f, 2.0f, 3.0f, 0.0f, 0.0f, 0.0f, 0.0f } ), Elements( l_buffer, 7 ) );
+	// Growing always reallocates, whatever the flag: the size never exceeds the array.
+	for ( bool l_bReallocate : { false, true } )
+	{
+		SCOPED_TRACE( l_bReallocate );
+		Buffer< float > l_grown( 3u );
+		l_grown.AddArray( l_values, 3u );
+		EXPECT_TRUE( l_grown.IncreaseSize( 4, l_bReallocate ) );
+		EXPECT_EQ( 7u, l_grown.GetSize() );
+		EXPECT_EQ( 3u, l_grown.GetFilled() );
+		EXPECT_EQ( ( std::vector< float >{ 1.0f, 2.0f, 3.0f, 0.0f, 0.0f, 0.0f, 0.0f } ), Elements( l_grown, 7 ) );
+		float const l_more[] = { 4.0f, 5.0f, 6.0f, 7.0f };
+		EXPECT_TRUE( l_grown.AddArray( l_more, 4u ) );
+		EXPECT_EQ( 7.0f, l_grown[6] );
+		EXPECT_THROW( l_grown[7], std::out_of_range );
+	}
 
 	Buffer< float > l_empty;
 	EXPECT_TRUE( l_empty.IncreaseSize( 2, true ) );

@@ -6,6 +6,7 @@
 #include "Trivet3D/main/RendererPlugin.h"
 #include "Trivet3D/main/RendererServer.h"
 #include "Trivet3D/main/VersionException.h"
+#include "Trivet3D/render_system/BufferManager.h"
 #include "Trivet3D/render_system/RenderSystem.h"
 
 #include "trivetutils/ScopedLock.h"
@@ -54,6 +55,7 @@ namespace Trivet3D
 		_setEnded();
 		// A thread started after the end returns at once; it must be gone before the render system is.
 		_joinRenderThread();
+		_releaseBackEndObjects();
 
 		if ( RenderSystem * l_pRenderSystem = RenderSystem::GetSingletonPtr() )
 		{
@@ -390,7 +392,15 @@ namespace Trivet3D
 
 	void Root::_releaseSceneObjects()
 	{
-		// Materials, overlays, scenes, shaders and GPU buffers are released here, once their managers exist.
+		// Materials, overlays, scenes and shaders are released here first, once their managers exist.
+		BufferManager::Cleanup();
+	}
+
+	void Root::_releaseBackEndObjects()
+	{
+		// The buffer manager outlives the root: the back-end's buffers leave it while their code is loaded.
+		BufferManager::Cleanup();
+		BufferManager::Update();
 	}
 
 	void Root::_clearManagers()

@@ -117,6 +117,8 @@ namespace Trivet3D
 		void _releaseSceneObjects();
 		//! The shutdown's last step, once the render thread has ended.
 		void _clearManagers();
+		//! Empties the managers that outlive the root of the objects the back-end made.
+		void _releaseBackEndObjects();
 		void _sleep( unsigned int p_uiMilliseconds );
 		void _setEnded();
 		void _joinRenderThread();

@@ -127,6 +127,7 @@ namespace Trivet3D
 		MatrixStack( 1, Identity ),
 		MatrixStack( 1, Identity ),
 	};
+	std::size_t Pipeline::sm_depth[Pipeline::MatrixModeCount] = { 1, 1, 1, 1, 1, 1 };
 	SquareMatrix< float, 3 > Pipeline::sm_matrixNormal;
 	Pipeline::matrix_type Pipeline::sm_matrixProjectionModelView;
 
@@ -156,9 +157,9 @@ namespace Trivet3D
 	{
 		sm_singleton = this;
 
-		for ( MatrixStack & l_stack : sm_matrix )
+		for ( int l_iMode = 0; l_iMode < MatrixModeCount; ++l_iMode )
 		{
-			l_stack.push_back( Identity );
+			_push( l_iMode, Identity );
 		}
 	}
 
@@ -179,12 +180,12 @@ namespace Trivet3D
 
 	Pipeline::matrix_type const & Pipeline::GetMatrix( eMATRIX_MODE p_eMode )
 	{
-		return IsValidMode( p_eMode ) ? sm_matrix[p_eMode].back() : Identity;
+		return IsValidMode( p_eMode ) ? sm_matrix[p_eMode][sm_depth[p_eMode] - 1] : Identity;
 	}
 
 	std::size_t Pipeline::GetStackSize( eMATRIX_MODE p_eMode )
 	{
-		return IsValidMode( p_eMode ) ? sm_matrix[p_eMode].size() : 0;
+		return IsValidMode( p_eMode ) ? sm_depth[p_eMode] : 0;
 	}
 
 	bool Pipeline::_matrixMode( eMATRIX_MODE p_eMode )
@@ -216,8 +217,7 @@ namespace Trivet3D
 			return false;
 		}
 
-		MatrixStack & l_stack = _currentStack();
-		l_stack.push_back( l_stack.back() );
+		_push( sm_eCurrentMode, _top() );
 		return true;
 	}
 
@@ -228,11 +228,9 @@ namespace Trivet3D
 			return false;
 		}
 
-		MatrixStack & l_stack = _currentStack();
-
-		if ( l_stack.size() > 1 )
+		if ( sm_depth[sm_eCurrentMode] > 1 )
 		{
-			l_stack.pop_back();
+			--sm_depth[sm_eCurrentMode];
 		}
 
 		return true;
@@ -246,9 +244,10 @@ namespace Trivet3D
 		}
 
 		float * l_m = _top().ptr();
-		float const l_x = p_translation[0];
-		float const l_y = p_translation[1];
-		float const l_z = p_translation[2];
+		float const * l_t = p_translation.GetCoords();
+		float const l_x = l_t[0];
+		float const l_y = l_t[1];
+		float const l_z = l_t[2];
 
 		for ( int r = 0; r < 4; ++r )
 		{
@@ -265,9 +264,20 @@ namespace Trivet3D
 			return false;
 		}
 
-		matrix_type l_rotation;
-		p_rotation.ToRotationMatrix( l_rotation );
-		_multiply( l_rotation.const_ptr() );
+		// The floats of Quaternion::ToRotationMatrix, without building a matrix.
+		float const * l_q = p_rotation.GetCoords();
+		float const l_x = l_q[0];
+		float const l_y = l_q[1];
+		float const l_z = l_q[2];
+		float const l_w = l_q[3];
+		float const l_m[16] =
+		{
+			1.0f - 2.0f * ( l_y * l_y + l_z * l_z ), 2.0f * ( l_x * l_y - l_z * l_w ), 2.0f * ( l_x * l_z + l_y * l_w ), 0.0f,
+			2.0f * ( l_x * l_y + l_z * l_w ), 1.0f - 2.0f * ( l_x * l_x + l_z * l_z ), 2.0f * ( l_y * l_z - l_x * l_w ), 0.0f,
+			2.0f * ( l_x * l_z - l_y * l_w ), 2.0f * ( l_y * l_z + l_x * l_w ), 1.0f - 2.0f * ( l_x * l_x + l_y * l_y ), 0.0f,
+			0.0f, 0.0f, 0.0f, 1.0f,
+		};
+		_multiply( l_m );
 		return true;
 	}
 
@@ -279,12 +289,13 @@ namespace Trivet3D
 		}
 
 		float * l_m = _top().ptr();
+		float const * l_s = p_scale.GetCoords();
 
 		for ( int c = 0; c < 3; ++c )
 		{
 			for ( int r = 0; r < 4; ++r )
 			{
-				l_m[c * 4 + r] *= p_scale[c];
+				l_m[c * 4 + r] *= l_s[c];
 			}
 		}
 
@@ -481,6 +492,25 @@ namespace Trivet3D
 		l_m[13] = ( float( p_viewport[3] ) + 2.0f * ( float( p_viewport[1] ) - p_fY ) ) / p_fHeight;
 		l_m[15] = 1.0f;
 		return MultMatrix( l_m );
+	}
+
+	void Pipeline::_push( int p_iMode, matrix_type const & p_matrix )
+	{
+		MatrixStack & l_stack = sm_matrix[p_iMode];
+		std::size_t & l_depth = sm_depth[p_iMode];
+
+		if ( l_depth < l_stack.size() )
+		{
+			l_stack[l_depth] = p_matrix;
+		}
+		else
+		{
+			// Copied first: p_matrix may live in the stack that is about to grow.
+			matrix_type l_copy( p_matrix );
+			l_stack.push_back( l_copy );
+		}
+
+		++l_depth;
 	}
 
 	void Pipeline::_multiply( float const * p_pMatrix )

@@ -141,15 +141,19 @@ namespace Trivet3D
 		Pipeline & operator=( Pipeline const & ) = delete;
 
 	private:
-		static MatrixStack & _currentStack() { return sm_matrix[sm_eCurrentMode]; }
-		static matrix_type & _top() { return sm_matrix[sm_eCurrentMode].back(); }
+		static matrix_type & _top() { return sm_matrix[sm_eCurrentMode][sm_depth[sm_eCurrentMode] - 1]; }
+		//! Puts a copy of the matrix on top of the mode's stack.
+		static void _push( int p_iMode, matrix_type const & p_matrix );
 		//! top := top x M, M given as 16 floats.
 		static void _multiply( float const * p_pMatrix );
 
 	protected:
 		static Pipeline * sm_singleton;
 		static eMATRIX_MODE sm_eCurrentMode;
+		//! The matrices of each stack; those past its depth are kept for the next pushes.
 		static MatrixStack sm_matrix[MatrixModeCount];
+		//! Matrices in use on each stack, at least 1.
+		static std::size_t sm_depth[MatrixModeCount];
 		static Trivet::Math::SquareMatrix< float, 3 > sm_matrixNormal;
 		static matrix_type sm_matrixProjectionModelView;
 

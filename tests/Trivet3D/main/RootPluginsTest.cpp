@@ -8,6 +8,8 @@
 #include "Trivet3D/main/RendererServer.h"
 #include "Trivet3D/main/Root.h"
 #include "Trivet3D/main/VersionException.h"
+#include "Trivet3D/render_system/BufferManager.h"
+#include "Trivet3D/render_system/IndexBuffer.h"
 #include "Trivet3D/render_system/WindowRenderer.h"
 
 #include <gtest/gtest.h>
@@ -322,7 +324,9 @@ TEST_F( Root, LoadRendererCreatesTheRenderSystemAndStartsRendering )
 
 		// Asking again keeps the one render system.
 		Trivet3D::RenderSystem * l_pRenderSystem = Trivet3D::RenderSystem::GetSingletonPtr();
+		m_log.Clear();
 		EXPECT_TRUE( l_root.LoadRenderer( Trivet3D::RendererDriver::eDirect3D9, l_folder.Path().string() ) );
+		EXPECT_EQ( std::vector< std::string >{ "***WARNING*** Root :: LoadRenderer - A render system exists already, none is created by [Recording Driver]" }, m_log.Messages() );
 		EXPECT_EQ( l_pRenderSystem, Trivet3D::RenderSystem::GetSingletonPtr() );
 		EXPECT_EQ( 1u, l_pCalls->Count( "RenderSystem::RenderSystem" ) );
 	}
@@ -344,10 +348,18 @@ TEST_F( Root, ReleasesWhatTheBackEndMadeBeforeItsDriver )
 		bool PostRender()override { return true; }
 	};
 	l_root.AddRenderWindow( std::make_shared< Window >() );
+	// A buffer the owner let go of while it held a GPU object, and one still owned.
+	std::shared_ptr< Trivet3D::IndexBuffer > l_pHeld = Trivet3D::RenderSystem::CreateIndexBuffer();
+	Trivet3D::RenderSystem::CreateIndexBuffer()->Initialise( Trivet3D::eBufferStatic );
+	ASSERT_EQ( 2u, Trivet3D::BufferManager::GetBufferCount< unsigned int >() );
 
+	// The root never rendered: its destructor still empties the buffer manager before the back-end goes.
 	l_calls.Clear();
 	l_recording.Reset();
-	EXPECT_EQ( ( std::vector< std::string >{ "RenderSystem::~RenderSystem", "WindowRenderer::~WindowRenderer", "Driver::~Driver" } ), l_calls.Calls() );
+	EXPECT_EQ( ( std::vector< std::string >{ "IndexBuffer::Cleanup", "IndexBuffer::~IndexBuffer",
+		"RenderSystem::~RenderSystem", "WindowRenderer::~WindowRenderer", "Driver::~Driver" } ), l_calls.Calls() );
+	EXPECT_EQ( 0u, Trivet3D::BufferManager::GetBufferCount< unsigned int >() );
+	EXPECT_EQ( 0u, Trivet3D::BufferManager::GetToDeleteCount< unsigned int >() );
 	EXPECT_EQ( nullptr, Trivet3D::RenderSystem::GetSingletonPtr() );
 	EXPECT_EQ( nullptr, Trivet3D::Root::GetSingletonPtr() );
 }

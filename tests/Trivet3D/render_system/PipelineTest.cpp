@@ -251,6 +251,23 @@ TEST_F( Pipeline, MatricesAreStoredAsOpenGlStoresThem )
 	}
 }
 
+TEST_F( Pipeline, RotateMultipliesByTheQuaternionRotationMatrix )
+{
+	for ( Trivet::Math::Quaternion const & l_rotation : { Trivet::Math::Quaternion( TPipeline::Point3( 0.2f, 1.0f, -0.4f ), Trivet::Math::Angle::FromDegrees( 140 ) ), Trivet::Math::Quaternion( 0.5f, 0.5f, -0.5f, 0.5f ) } )
+	{
+		ResetSoftware();
+		TPipeline::matrix_type l_expected;
+		l_rotation.ToRotationMatrix( l_expected );
+		ASSERT_TRUE( TPipeline::Rotate( l_rotation ) );
+		EXPECT_EQ( Floats( TPipeline::GetMatrix( TPipeline::eModelView ) ), Floats( l_expected ) );
+
+		// Combined with the top, not written over it.
+		ASSERT_TRUE( TPipeline::Rotate( l_rotation ) );
+		glm::mat4 const l_once = glm::make_mat4( l_expected.const_ptr() );
+		ExpectNear( Floats( TPipeline::GetMatrix( TPipeline::eModelView ) ), Floats( l_once * l_once ), 1e-6f );
+	}
+}
+
 TEST_F( Pipeline, ProjectAndUnProjectMatchGlmAndRoundTrip )
 {
 	TPipeline::MatrixMode( TPipeline::eProjection );

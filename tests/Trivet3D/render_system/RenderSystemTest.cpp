@@ -1,10 +1,15 @@
 #include "support/RecordingBackend.h"
 
 #include "Trivet3D/main/RendererServer.h"
+#include "Trivet3D/render_system/BufferManager.h"
 #include "Trivet3D/render_system/Context.h"
 #include "Trivet3D/render_system/LightRenderer.h"
 #include "Trivet3D/render_system/RenderSystem.h"
+#include "Trivet3D/render_system/IndexBuffer.h"
+#include "Trivet3D/render_system/TextureBufferObject.h"
 #include "Trivet3D/render_system/TextureRenderer.h"
+#include "Trivet3D/render_system/VertexAttribsBuffer.h"
+#include "Trivet3D/render_system/VertexBuffer.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +35,28 @@ namespace
 	};
 
 	typedef std::vector< std::string > Calls;
+
+	//! Reaches the protected attribute-buffer factories, whose engine bodies are under test.
+	struct AttribsFactories : public RenderSystem
+	{
+		using RenderSystem::_create1BoolVertexAttribsBuffer;
+		using RenderSystem::_create2IntVertexAttribsBuffer;
+		using RenderSystem::_create3UIntVertexAttribsBuffer;
+		using RenderSystem::_create4FloatVertexAttribsBuffer;
+		using RenderSystem::_create1DoubleVertexAttribsBuffer;
+		using RenderSystem::_create4DoubleVertexAttribsBuffer;
+	};
+
+	//! Calls one factory on the render system and checks that its buffer is new and registered.
+	template< typename T >
+	void ExpectRegistered( RenderSystem & p_renderSystem, std::shared_ptr< Trivet3D::VertexAttribsBuffer< T > > ( RenderSystem::*p_pfnFactory )( Trivet::String const & ) )
+	{
+		std::shared_ptr< Trivet3D::VertexAttribsBuffer< T > > l_pBuffer = ( p_renderSystem.*p_pfnFactory )( "in_Attribute" );
+		ASSERT_NE( nullptr, l_pBuffer );
+		EXPECT_TRUE( Trivet3D::BufferManager::HasBuffer( l_pBuffer.get() ) );
+		EXPECT_EQ( 0u, l_pBuffer->GetSize() );
+		EXPECT_FALSE( l_pBuffer->IsAssigned() );
+	}
 }
 
 TEST( RenderSystem, WithoutOneEveryHelperGivesAnEmptyPointer )
@@ -50,10 +77,18 @@ TEST( RenderSystem, WithoutOneEveryHelperGivesAnEmptyPointer )
 TEST( RenderSystem, HelpersReachTheBackEndsFactories )
 {
 	TrivetTest::RecordingRoot l_recording;
+	Trivet3D::BufferElementDeclaration const l_elements[] = { { 0, Trivet3D::eUsagePosition, Trivet3D::eType3Floats, 0 }, { 0, Trivet3D::eUsageNormal, Trivet3D::eType3Floats, 0 } };
 
-	RenderSystem::CreateIndexBuffer();
-	RenderSystem::CreateVertexBuffer( nullptr, 4 );
-	RenderSystem::CreateTextureBuffer();
+	std::shared_ptr< Trivet3D::IndexBuffer > l_pIndices = RenderSystem::CreateIndexBuffer();
+	std::shared_ptr< Trivet3D::VertexBuffer > l_pVertices = RenderSystem::CreateVertexBuffer( l_elements, 2 );
+	std::shared_ptr< Trivet3D::TextureBufferObject > l_pTexels = RenderSystem::CreateTextureBuffer();
+	ASSERT_NE( nullptr, l_pIndices );
+	ASSERT_NE( nullptr, l_pVertices );
+	ASSERT_NE( nullptr, l_pTexels );
+	EXPECT_TRUE( Trivet3D::BufferManager::HasBuffer( l_pIndices.get() ) );
+	EXPECT_TRUE( Trivet3D::BufferManager::HasBuffer( l_pVertices.get() ) );
+	EXPECT_TRUE( Trivet3D::BufferManager::HasBuffer( l_pTexels.get() ) );
+	EXPECT_EQ( 24u, l_pVertices->GetDeclaration().GetStride() );
 	RenderSystem::CreateVertexShader< Trivet3D::GlslShaderObject >();
 	RenderSystem::CreateFragmentShader< Trivet3D::GlslShaderObject >();
 	RenderSystem::CreateGeometryShader< Trivet3D::GlslShaderObject >();
@@ -64,7 +99,7 @@ TEST( RenderSystem, HelpersReachTheBackEndsFactories )
 	EXPECT_EQ( nullptr, RenderSystem::CreateHlslShaderProgram( "", "", "" ) );
 	EXPECT_EQ( nullptr, RenderSystem::CreateCgShaderProgram( "", "", "" ) );
 
-	EXPECT_EQ( ( Calls{ "Create IndexBuffer", "Create VertexBuffer 4", "Create TextureBufferObject", "Create GlslVertexShader", "Create GlslFragmentShader",
+	EXPECT_EQ( ( Calls{ "Create IndexBuffer", "Create VertexBuffer", "Create TextureBufferObject", "Create GlslVertexShader", "Create GlslFragmentShader",
 		"Create GlslGeometryShader", "Create HlslVertexShader", "Create CgFragmentShader", "Create GlslShaderProgram", "Create HlslShaderProgram",
 		"Create CgShaderProgram" } ), l_recording.Log().Calls() );
 }
@@ -154,4 +189,18 @@ TEST( RenderSystem, DestroyingAnOlderRenderSystemKeepsThePublishedOne )
 	// The root deletes the published one.
 	l_recording.Reset();
 	EXPECT_EQ( nullptr, RenderSystem::GetSingletonPtr() );
+}
+
+TEST( RenderSystem, DefaultAttributeBuffersAreRegisteredWithTheBufferManager )
+{
+	TrivetTest::RecordingRoot l_recording;
+	RenderSystem & l_renderSystem = l_recording.GetRenderSystem();
+
+	ExpectRegistered< bool >( l_renderSystem, &AttribsFactories::_create1BoolVertexAttribsBuffer );
+	ExpectRegistered< int >( l_renderSystem, &AttribsFactories::_create2IntVertexAttribsBuffer );
+	ExpectRegistered< unsigned int >( l_renderSystem, &AttribsFactories::_create3UIntVertexAttribsBuffer );
+	ExpectRegistered< float >( l_renderSystem, &AttribsFactories::_create4FloatVertexAttribsBuffer );
+	ExpectRegistered< double >( l_renderSystem, &AttribsFactories::_create1DoubleVertexAttribsBuffer );
+	ExpectRegistered< double >( l_renderSystem, &AttribsFactories::_create4DoubleVertexAttribsBuffer );
+	EXPECT_EQ( 2u, Trivet3D::BufferManager::GetBufferCount< double >() );
 }

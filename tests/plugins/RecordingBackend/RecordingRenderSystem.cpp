@@ -1,6 +1,7 @@
 #include "RecordingRenderSystem.h"
 
 #include "RecordingBackend.h"
+#include "RecordingBuffer.h"
 #include "RecordingCameraRenderer.h"
 #include "RecordingLightRenderer.h"
 #include "RecordingOverlayRenderer.h"
@@ -126,7 +127,7 @@ namespace TrivetTest
 	std::shared_ptr< WindowRenderer > RecordingRenderSystem::_createWindowRenderer() { return CreateRecorded< RecordingWindowRenderer, WindowRenderer >( "WindowRenderer", m_pSceneManager ); }
 	std::shared_ptr< OverlayRenderer > RecordingRenderSystem::_createOverlayRenderer() { return CreateRecorded< RecordingOverlayRenderer, OverlayRenderer >( "OverlayRenderer", m_pSceneManager ); }
 
-	std::shared_ptr< IndexBuffer > RecordingRenderSystem::_createIndexBuffer() { BackendLog().Add( "Create IndexBuffer" ); return nullptr; }
-	std::shared_ptr< VertexBuffer > RecordingRenderSystem::_createVertexBuffer( BufferElementDeclaration const *, uint32_t p_uiCount ) { BackendLog().Add( "Create VertexBuffer " + std::to_string( p_uiCount ) ); return nullptr; }
-	std::shared_ptr< TextureBufferObject > RecordingRenderSystem::_createTextureBuffer() { BackendLog().Add( "Create TextureBufferObject" ); return nullptr; }
+	std::shared_ptr< IndexBuffer > RecordingRenderSystem::_createIndexBuffer() { return CreateRecordingBuffer< IndexBuffer >(); }
+	std::shared_ptr< VertexBuffer > RecordingRenderSystem::_createVertexBuffer( BufferElementDeclaration const * p_pElements, uint32_t p_uiCount ) { return CreateRecordingBuffer< VertexBuffer >( p_pElements, p_uiCount ); }
+	std::shared_ptr< TextureBufferObject > RecordingRenderSystem::_createTextureBuffer() { return CreateRecordingBuffer< TextureBufferObject >(); }
 }

@@ -6,8 +6,8 @@ namespace TrivetTest
 {
 	//! A render system that draws nothing and records every call the engine makes on it.
 	/*!
-	Its renderers record their calls in the same log. Shader objects and programs are not supported
-	(empty pointers); GPU buffers are not created yet (empty pointers, the calls are recorded).
+	Its renderers and GPU buffers record their calls in the same log; the buffers keep their data in memory
+	and register with the buffer manager. Shader objects and programs are not supported (empty pointers).
 	Initialise sets the shader and multi-texturing flags. Light slots: a pool of eight.
 	*/
 	class RecordingRenderSystem : public Trivet3D::RenderSystem

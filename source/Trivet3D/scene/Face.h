@@ -1,0 +1,113 @@
+#pragma once
+
+#include "Trivet3D/scene/IdPoint.h"
+#include "Trivet3D/scene/Vertex.h"
+
+#include "trivetutils/MemoryTraced.h"
+#include "trivetutils/Point.h"
+#include "trivetutils/Serialisable.h"
+
+#include <atomic>
+#include <cstdint>
+
+namespace Trivet3D
+{
+	class BinaryReader;
+	class BinaryWriter;
+	class Submesh;
+
+	//! One triangle of a submesh: three corner vertices copied from mesh points, with the flat normal and
+	//! tangent of its plane and the smooth normal and tangent of each corner.
+	/*!
+	Applying a normals mode copies the flat or the smooth set onto the corners that are not manual.
+	Corner indices above 2 are outside the face; callers keep them in range.
+	*/
+	class Face : public Trivet::Utils::Serialisable, public Trivet::Utils::Textable, public MemoryTraced< Face >
+	{
+	public:
+		//! Live faces.
+		static std::atomic< uint64_t > FacesCount;
+		//! Bytes of the binary record.
+		static constexpr uint32_t RecordSize = 108;
+
+	public:
+		//! Three corners at (0, 0, 0) with index 0.
+		Face();
+		Face( IdPoint< float, 3 > const & p_a, IdPoint< float, 3 > const & p_b, IdPoint< float, 3 > const & p_c );
+		Face( Face const & p_other );
+		Face & operator=( Face const & p_other );
+		~Face()override;
+
+		//! The non-constant accessors mark the centre for recomputation: the caller may move the corner.
+		Vertex & GetVertex( uint32_t p_uiIndex ) { m_bCenterComputed = false; return m_vertex[p_uiIndex]; }
+		Vertex const & GetVertex( uint32_t p_uiIndex )const { return m_vertex[p_uiIndex]; }
+		Vertex * GetVertexPtr( uint32_t p_uiIndex ) { m_bCenterComputed = false; return &m_vertex[p_uiIndex]; }
+		Vertex const * GetVertexPtr( uint32_t p_uiIndex )const { m_bCenterComputed = false; return &m_vertex[p_uiIndex]; }
+		Vertex & operator[]( uint32_t p_uiIndex ) { return GetVertex( p_uiIndex ); }
+		Vertex const & operator[]( uint32_t p_uiIndex )const { return GetVertex( p_uiIndex ); }
+
+		Trivet::Math::Point< float, 3 > & GetFlatNormal() { return m_ptFlatNormal; }
+		Trivet::Math::Point< float, 3 > const & GetFlatNormal()const { return m_ptFlatNormal; }
+		Trivet::Math::Point< float, 3 > & GetFlatTangent() { return m_ptFlatTangent; }
+		Trivet::Math::Point< float, 3 > const & GetFlatTangent()const { return m_ptFlatTangent; }
+		Trivet::Math::Point< float, 3 > & GetSmoothNormal( uint32_t p_uiIndex ) { return m_ptSmoothNormals[p_uiIndex]; }
+		Trivet::Math::Point< float, 3 > const & GetSmoothNormal( uint32_t p_uiIndex )const { return m_ptSmoothNormals[p_uiIndex]; }
+		Trivet::Math::Point< float, 3 > & GetSmoothTangent( uint32_t p_uiIndex ) { return m_ptSmoothTangents[p_uiIndex]; }
+		Trivet::Math::Point< float, 3 > const & GetSmoothTangent( uint32_t p_uiIndex )const { return m_ptSmoothTangents[p_uiIndex]; }
+
+		//! Each stores the value normalised (a null vector stays as it is).
+		void SetFlatNormal( Trivet::Math::Point< float, 3 > const & p_ptNormal );
+		void SetFlatTangent( Trivet::Math::Point< float, 3 > const & p_ptTangent );
+		void SetSmoothNormal( uint32_t p_uiIndex, Trivet::Math::Point< float, 3 > const & p_ptNormal );
+		void SetSmoothTangent( uint32_t p_uiIndex, Trivet::Math::Point< float, 3 > const & p_ptTangent );
+
+		//! The flat normal and tangent onto every corner that is not manual.
+		void SetFlatNormals();
+		//! Each corner's smooth normal and tangent onto it, when it is not manual.
+		void SetSmoothNormals();
+
+		void SetVertexTexCoords( uint32_t p_uiIndex, float p_u, float p_v, bool p_bManual = false );
+		void SetVertexTexCoords( uint32_t p_uiIndex, Trivet::Math::Point< float, 2 > const & p_ptUV, bool p_bManual = false );
+		void SetVertexTexCoords( uint32_t p_uiIndex, float const * p_pUV, bool p_bManual = false );
+		void SetVertexNormal( uint32_t p_uiIndex, float p_x, float p_y, float p_z, bool p_bManual = false );
+		void SetVertexNormal( uint32_t p_uiIndex, Trivet::Math::Point< float, 3 > const & p_ptNormal, bool p_bManual = false );
+		void SetVertexNormal( uint32_t p_uiIndex, float const * p_pNormal, bool p_bManual = false );
+		void SetVertexTangent( uint32_t p_uiIndex, float p_x, float p_y, float p_z, bool p_bManual = false );
+		void SetVertexTangent( uint32_t p_uiIndex, Trivet::Math::Point< float, 3 > const & p_ptTangent, bool p_bManual = false );
+		void SetVertexTangent( uint32_t p_uiIndex, float const * p_pTangent, bool p_bManual = false );
+
+		//! Corners 0, 1 and 2 at once.
+		void SetTextureCoords( Trivet::Math::Point< float, 2 > const & p_a, Trivet::Math::Point< float, 2 > const & p_b, Trivet::Math::Point< float, 2 > const & p_c, bool p_bManual = false );
+		void SetNormals( Trivet::Math::Point< float, 3 > const & p_a, Trivet::Math::Point< float, 3 > const & p_b, Trivet::Math::Point< float, 3 > const & p_c, bool p_bManual = false );
+		void SetTangents( Trivet::Math::Point< float, 3 > const & p_a, Trivet::Math::Point< float, 3 > const & p_b, Trivet::Math::Point< float, 3 > const & p_c, bool p_bManual = false );
+
+		//! The mean of the three corner positions, recomputed after a corner access that may move one.
+		Trivet::Math::Point< float, 3 > const & GetFaceCenter()const;
+
+		//! The 108-byte record: the three point indices, the corner normals, tangents and texture coordinates.
+		bool Save( Trivet::Utils::File & p_file )const override;
+		bool Save( BinaryWriter & p_writer )const;
+		//! Faces are read through the forms below.
+		bool Load( Trivet::Utils::File & p_file ) override;
+		//! The record after its three indices: normals (also the smooth normals), tangents (also the smooth
+		//! tangents) and texture coordinates, stored as read.
+		bool Load( Trivet::Utils::File & p_file, Submesh * p_pSubmesh );
+		bool Load( BinaryReader & p_reader );
+
+		//! The face, uv, normals and tangents lines of the scene script.
+		bool Write( Trivet::Utils::File & p_file )const override;
+		//! Faces are read through the form below.
+		bool Read( Trivet::Utils::File & p_file ) override;
+		//! Reads the uv, normals and tangents lines that follow a face line.
+		bool Read( Trivet::Utils::File & p_file, Submesh * p_pSubmesh );
+
+	private:
+		Vertex m_vertex[3];
+		Trivet::Math::Point< float, 3 > m_ptFlatNormal;
+		Trivet::Math::Point< float, 3 > m_ptFlatTangent;
+		Trivet::Math::Point< float, 3 > m_ptSmoothNormals[3];
+		Trivet::Math::Point< float, 3 > m_ptSmoothTangents[3];
+		mutable Trivet::Math::Point< float, 3 > m_ptFaceCenter;
+		mutable bool m_bCenterComputed;
+	};
+}

@@ -1,0 +1,97 @@
+#include "Trivet3D/scene/Geometry.h"
+
+#include "Trivet3D/main/Logger.h"
+#include "Trivet3D/scene/Mesh.h"
+#include "Trivet3D/scene/Scene.h"
+#include "Trivet3D/scene/SceneNode.h"
+#include "Trivet3D/scene/Submesh.h"
+
+using namespace Trivet;
+
+namespace Trivet3D
+{
+	Geometry::Geometry( Scene * p_pScene, std::shared_ptr< Mesh > p_pMesh, std::shared_ptr< SceneNode > p_pNode, String const & p_strName )
+		: MovableObject( p_pScene, p_pNode.get(), p_strName, eGeometry )
+		, m_eNormalsMode( p_pScene ? p_pScene->GetNormalsMode() : eNORMALS_MODE( 0 ) )
+		, m_pMesh( p_pMesh )
+		, m_bListsCreated( false )
+		, m_bVisible( true )
+		, m_bBuffersToRebuild( false )
+	{
+	}
+
+	Geometry::~Geometry()
+	{
+		m_bBuffersToRebuild = false;
+		m_bVisible = false;
+		m_pMesh.reset();
+	}
+
+	void Geometry::CreateBuffers( eNORMALS_MODE p_eNormalsMode, unsigned int & p_uiNbFaces, unsigned int & p_uiNbVertex )
+	{
+		Logger::LogMessage( "Geometry :: CreateBuffers - %d", int( p_eNormalsMode ) );
+
+		if ( !m_pMesh )
+		{
+			return;
+		}
+
+		p_uiNbFaces += m_pMesh->GetNbFaces();
+		p_uiNbVertex += m_pMesh->GetNbVertex();
+		m_pMesh->SetNormals( p_eNormalsMode );
+		m_pMesh->InitialiseBuffers();
+		m_eNormalsMode = p_eNormalsMode;
+		Logger::LogMessage( "Geometry :: CreateBuffers - NbVertex : %u, NbFaces : %u", m_pMesh->GetNbVertex(), m_pMesh->GetNbFaces() );
+		m_bListsCreated = m_pMesh->GetNbSubmeshes() > 0;
+		m_bBuffersToRebuild = false;
+	}
+
+	void Geometry::Render( ePRIMITIVE_TYPE p_eDisplayMode )
+	{
+		if ( m_bBuffersToRebuild )
+		{
+			unsigned int l_uiNbFaces = 0;
+			unsigned int l_uiNbVertex = 0;
+			CreateBuffers( m_eNormalsMode, l_uiNbFaces, l_uiNbVertex );
+		}
+
+		if ( m_bVisible && m_pMesh && m_pMesh->IsOk() && m_bListsCreated )
+		{
+			for ( unsigned int i = 0; i < m_pMesh->GetNbSubmeshes(); ++i )
+			{
+				if ( std::shared_ptr< Submesh > l_pSubmesh = m_pMesh->GetSubmesh( i ) )
+				{
+					l_pSubmesh->Render( p_eDisplayMode );
+				}
+			}
+		}
+	}
+
+	void Geometry::EndRender()
+	{
+	}
+
+	void Geometry::Cleanup()
+	{
+	}
+
+	void Geometry::Subdivide( unsigned int p_uiIndex, std::shared_ptr< Subdivider > p_pDivider, bool p_bThreaded )
+	{
+		if ( !m_pMesh )
+		{
+			return;
+		}
+
+		bool l_bVisible = m_bVisible;
+		m_bVisible = false;
+		bool l_bDivided = m_pMesh->Subdivide( p_uiIndex, p_pDivider, p_bThreaded );
+
+		// A threaded run rebuilds the submesh in its own frame event; rebuilding here would race the worker.
+		if ( !p_bThreaded )
+		{
+			m_bBuffersToRebuild = l_bDivided;
+		}
+
+		m_bVisible = l_bVisible;
+	}
+}

@@ -1,0 +1,810 @@
+#include "Trivet3D/scene/Submesh.h"
+
+#include "Trivet3D/scene/BinaryReader.h"
+#include "Trivet3D/scene/BinaryWriter.h"
+#include "Trivet3D/scene/Face.h"
+#include "Trivet3D/scene/Vertex.h"
+
+#include "Trivet3D/render_system/IndexBuffer.h"
+#include "Trivet3D/render_system/RenderSystem.h"
+#include "Trivet3D/render_system/VertexBuffer.h"
+
+#if __has_include( "Trivet3D/material/Material.h" )
+#	include "Trivet3D/material/Material.h"
+#	include "Trivet3D/material/Pass.h"
+#	define TRIVET_SUBMESH_MATERIAL 1
+#endif
+
+#if __has_include( "Trivet3D/scene/Subdivider.h" )
+#	include "Trivet3D/scene/Subdivider.h"
+#	define TRIVET_SUBMESH_SUBDIVIDER 1
+#endif
+
+#include "trivetutils/File.h"
+
+#include <algorithm>
+#include <concepts>
+#include <limits>
+
+using namespace Trivet;
+using namespace Trivet::Math;
+using namespace Trivet::Utils;
+
+namespace Trivet3D
+{
+	char const * const Submesh::DefaultMaterialName = "DefaultMaterial";
+
+	namespace
+	{
+		// The buffers come from the renderer when it offers them.
+		template< class R >
+		std::shared_ptr< VertexBuffer > RendererVertex( R & p_renderer )
+		{
+			if constexpr ( requires { { p_renderer.GetVertex() } -> std::convertible_to< std::shared_ptr< VertexBuffer > >; } )
+			{
+				return p_renderer.GetVertex();
+			}
+			else
+			{
+				return std::shared_ptr< VertexBuffer >();
+			}
+		}
+
+		template< class R >
+		std::shared_ptr< IndexBuffer > RendererIndices( R & p_renderer, ePRIMITIVE_TYPE p_eType )
+		{
+			if constexpr ( requires { { p_renderer.GetIndices( p_eType ) } -> std::convertible_to< std::shared_ptr< IndexBuffer > >; } )
+			{
+				return p_renderer.GetIndices( p_eType );
+			}
+			else
+			{
+				return std::shared_ptr< IndexBuffer >();
+			}
+		}
+
+		template< class R >
+		bool RendererOwnsBuffers( R & p_renderer )
+		{
+			return requires { p_renderer.GetVertex(); };
+		}
+
+		template< class R >
+		void RendererSetVertex( R & p_renderer, std::shared_ptr< VertexBuffer > const & p_pBuffer )
+		{
+			if constexpr ( requires { p_renderer.SetVertex( p_pBuffer ); } )
+			{
+				p_renderer.SetVertex( p_pBuffer );
+			}
+		}
+
+		uint32_t const FloatsPerFace = 3 * Vertex::Size;
+	}
+
+	Submesh::Submesh( uint32_t p_uiNbGroups )
+		: Serialisable()
+		, Textable()
+		, Renderable< Submesh, SubmeshRenderer >( this )
+		, m_strMaterialName( DefaultMaterialName )
+		, m_eNormalsMode( eFlat )
+	{
+		_fetchBuffers();
+
+		for ( uint32_t i = 0; i < p_uiNbGroups; ++i )
+		{
+			AddSmoothingGroup();
+		}
+	}
+
+	Submesh::Submesh( Submesh const & p_other )
+		: Serialisable()
+		, Textable()
+		, Renderable< Submesh, SubmeshRenderer >( this, p_other )
+		, MemoryTraced< Submesh >( p_other )
+		, m_material( p_other.m_material )
+		, m_strMaterialName( p_other.m_strMaterialName )
+		, m_smoothGroups( p_other.m_smoothGroups )
+		, m_box( p_other.m_box )
+		, m_sphere( p_other.m_sphere )
+		, m_points( p_other.m_points )
+		, m_vertex( p_other.m_vertex )
+		, m_indices( p_other.m_indices )
+		, m_eNormalsMode( p_other.m_eNormalsMode )
+	{
+	}
+
+	Submesh & Submesh::operator=( Submesh const & p_other )
+	{
+		if ( this != &p_other )
+		{
+			Renderable< Submesh, SubmeshRenderer >::operator=( p_other );
+			m_material = p_other.m_material;
+			m_strMaterialName = p_other.m_strMaterialName;
+			m_smoothGroups = p_other.m_smoothGroups;
+			m_box = p_other.m_box;
+			m_sphere = p_other.m_sphere;
+			m_points = p_other.m_points;
+			m_vertex = p_other.m_vertex;
+			m_indices = p_other.m_indices;
+			m_eNormalsMode = p_other.m_eNormalsMode;
+		}
+
+		return *this;
+	}
+
+	Submesh::~Submesh()
+	{
+		// Faces that outlive their last group would view a buffer that is about to go.
+		for ( SmoothingGroupPtr const & l_pGroup : m_smoothGroups )
+		{
+			if ( l_pGroup.use_count() == 1 )
+			{
+				for ( FacePtr const & l_pFace : l_pGroup->GetFaces() )
+				{
+					if ( l_pFace.use_count() > 1 )
+					{
+						for ( uint32_t k = 0; k < 3; ++k )
+						{
+							if ( !l_pFace->GetVertex( k ).OwnsBlock() )
+							{
+								l_pFace->GetVertex( k ).UnlinkCoords();
+							}
+						}
+					}
+				}
+			}
+		}
+
+		Cleanup();
+	}
+
+	void Submesh::SetMaterial( std::shared_ptr< Material > const & p_pMaterial )
+	{
+		m_material = p_pMaterial;
+
+#if defined( TRIVET_SUBMESH_MATERIAL )
+		if ( p_pMaterial )
+		{
+			m_strMaterialName = p_pMaterial->GetName();
+		}
+#endif
+	}
+
+	std::shared_ptr< Material > Submesh::GetMaterial()const
+	{
+		return m_material.lock();
+	}
+
+	String Submesh::GetMaterialName()const
+	{
+		return m_material.expired() ? String() : m_strMaterialName;
+	}
+
+	Submesh::IdPointPtr Submesh::AddPoint( float p_x, float p_y, float p_z )
+	{
+		IdPointPtr l_pReturn = std::make_shared< IdPoint< float, 3 > >( p_x, p_y, p_z, uint32_t( m_points.size() ) );
+		m_points.push_back( l_pReturn );
+		return l_pReturn;
+	}
+
+	Submesh::IdPointPtr Submesh::AddPoint( Point< float, 3 > const & p_ptPoint )
+	{
+		return AddPoint( p_ptPoint[0], p_ptPoint[1], p_ptPoint[2] );
+	}
+
+	Submesh::IdPointPtr Submesh::AddPoint( float const * p_pCoords )
+	{
+		return AddPoint( p_pCoords[0], p_pCoords[1], p_pCoords[2] );
+	}
+
+	Submesh::IdPointPtr Submesh::GetPoint( uint32_t p_uiIndex )const
+	{
+		return p_uiIndex < m_points.size() ? m_points[p_uiIndex] : IdPointPtr();
+	}
+
+	void Submesh::SetPoints( IdPointPtrArray const & p_points )
+	{
+		m_points = p_points;
+	}
+
+	int Submesh::IsInMyPoints( Point< float, 3 > const & p_ptPoint )const
+	{
+		for ( size_t i = 0; i < m_points.size() && i <= size_t( std::numeric_limits< int >::max() ); ++i )
+		{
+			if ( *m_points[i] == p_ptPoint )
+			{
+				return int( i );
+			}
+		}
+
+		return -1;
+	}
+
+	Submesh::SmoothingGroupPtr Submesh::AddSmoothingGroup()
+	{
+		SmoothingGroupPtr l_pReturn = std::make_shared< SmoothingGroup >( this, uint32_t( m_smoothGroups.size() + 1 ) );
+		m_smoothGroups.push_back( l_pReturn );
+		return l_pReturn;
+	}
+
+	void Submesh::AddSmoothGroup( SmoothingGroupPtr const & p_pGroup )
+	{
+		if ( p_pGroup )
+		{
+			m_smoothGroups.push_back( p_pGroup );
+		}
+	}
+
+	Submesh::SmoothingGroupPtr Submesh::GetSmoothGroup( uint32_t p_uiIndex )const
+	{
+		return p_uiIndex < m_smoothGroups.size() ? m_smoothGroups[p_uiIndex] : SmoothingGroupPtr();
+	}
+
+	void Submesh::SetSmoothGroups( SmoothingGroupPtrArray const & p_groups )
+	{
+		m_smoothGroups = p_groups;
+	}
+
+	Submesh::FacePtr Submesh::AddFace( uint32_t p_a, uint32_t p_b, uint32_t p_c, uint32_t p_uiGroupIndex )
+	{
+		FacePtr l_pReturn;
+
+		if ( p_uiGroupIndex < m_smoothGroups.size() )
+		{
+			l_pReturn = AddFace( p_a, p_b, p_c, *m_smoothGroups[p_uiGroupIndex] );
+		}
+
+		return l_pReturn;
+	}
+
+	Submesh::FacePtr Submesh::AddFace( uint32_t p_a, uint32_t p_b, uint32_t p_c, SmoothingGroup & p_group )
+	{
+		FacePtr l_pReturn;
+		size_t const l_uiCount = m_points.size();
+
+		if ( p_a < l_uiCount && p_b < l_uiCount && p_c < l_uiCount )
+		{
+			l_pReturn = _addFace( p_a, p_b, p_c, p_group );
+		}
+
+		return l_pReturn;
+	}
+
+	bool Submesh::AddQuadFace( uint32_t p_a, uint32_t p_b, uint32_t p_c, uint32_t p_d, uint32_t p_uiGroupIndex, Point< float, 3 > const & p_ptMin, Point< float, 3 > const & p_ptMax )
+	{
+		size_t const l_uiCount = m_points.size();
+		bool l_bReturn = p_a < l_uiCount && p_b < l_uiCount && p_c < l_uiCount && p_d < l_uiCount && p_uiGroupIndex < m_smoothGroups.size();
+
+		if ( l_bReturn )
+		{
+			SmoothingGroup & l_group = *m_smoothGroups[p_uiGroupIndex];
+			FacePtr l_pFace = _addFace( p_a, p_b, p_c, l_group );
+			l_pFace->SetVertexTexCoords( 0, p_ptMin[0], p_ptMin[1], false );
+			l_pFace->SetVertexTexCoords( 1, p_ptMax[0], p_ptMin[1], false );
+			l_pFace->SetVertexTexCoords( 2, p_ptMax[0], p_ptMax[1], false );
+			l_pFace = _addFace( p_a, p_c, p_d, l_group );
+			l_pFace->SetVertexTexCoords( 0, p_ptMin[0], p_ptMin[1], false );
+			l_pFace->SetVertexTexCoords( 1, p_ptMax[0], p_ptMax[1], false );
+			l_pFace->SetVertexTexCoords( 2, p_ptMin[0], p_ptMax[1], false );
+		}
+
+		return l_bReturn;
+	}
+
+	uint32_t Submesh::GetNbFaces()const
+	{
+		uint64_t l_uiReturn = 0;
+
+		for ( SmoothingGroupPtr const & l_pGroup : m_smoothGroups )
+		{
+			l_uiReturn += l_pGroup->GetNbFaces();
+		}
+
+		return uint32_t( std::min< uint64_t >( l_uiReturn, std::numeric_limits< uint32_t >::max() ) );
+	}
+
+	bool Submesh::ComputeFacesFromPolygonVertex()
+	{
+		uint32_t const l_uiNbPoints = GetNbPoints();
+		bool l_bReturn = l_uiNbPoints >= 3 && !m_smoothGroups.empty();
+
+		if ( l_bReturn )
+		{
+			SmoothingGroup & l_group = *m_smoothGroups[0];
+			std::vector< FacePtr > l_arrayFaces;
+			l_arrayFaces.reserve( l_uiNbPoints - 2 );
+
+			for ( uint32_t i = 1; i + 1 < l_uiNbPoints; ++i )
+			{
+				FacePtr l_pFace = _addFace( 0, i, i + 1, l_group );
+
+				for ( uint32_t k = 0; k < 3; ++k )
+				{
+					l_pFace->SetVertexTexCoords( k, 0.0f, 0.0f, false );
+				}
+
+				l_arrayFaces.push_back( l_pFace );
+			}
+
+			if ( m_vertex )
+			{
+				// Sized once to what the fan fills.
+				_unlinkVertices();
+				m_vertex->InitialiseBuffer( uint32_t( l_arrayFaces.size() ) * FloatsPerFace, 0 );
+
+				for ( FacePtr const & l_pFace : l_arrayFaces )
+				{
+					for ( uint32_t k = 0; k < 3; ++k )
+					{
+						m_vertex->AddElement( l_pFace->GetVertex( k ), false );
+					}
+				}
+			}
+		}
+
+		return l_bReturn;
+	}
+
+	void Submesh::GenerateBuffers()
+	{
+		_generateVertex();
+		_generateTrianglesIndices();
+		_generateLinesIndices();
+		_generatePointsIndices();
+	}
+
+	void Submesh::InitialiseBuffers()
+	{
+		if ( m_pRenderer )
+		{
+			m_pRenderer->Initialise();
+		}
+	}
+
+	void Submesh::SetVertex( std::shared_ptr< VertexBuffer > const & p_pBuffer )
+	{
+		if ( p_pBuffer != m_vertex )
+		{
+			_unlinkVertices();
+		}
+
+		m_vertex = p_pBuffer;
+
+		if ( m_pRenderer )
+		{
+			RendererSetVertex( *m_pRenderer, p_pBuffer );
+		}
+	}
+
+	std::shared_ptr< IndexBuffer > Submesh::GetIndexBuffer( ePRIMITIVE_TYPE p_eType )const
+	{
+		std::shared_ptr< IndexBuffer > l_pReturn;
+
+		if ( int( p_eType ) >= 0 && size_t( p_eType ) < m_indices.size() )
+		{
+			l_pReturn = m_indices[size_t( p_eType )];
+		}
+
+		return l_pReturn;
+	}
+
+	void Submesh::ComputeContainers()
+	{
+		if ( !m_points.empty() )
+		{
+			Point< float, 3 > l_ptMin( *m_points[0] );
+			Point< float, 3 > l_ptMax( *m_points[0] );
+
+			for ( size_t i = 1; i < m_points.size(); ++i )
+			{
+				IdPoint< float, 3 > const & l_point = *m_points[i];
+
+				for ( uint32_t j = 0; j < 3; ++j )
+				{
+					if ( l_point[j] < l_ptMin[j] )
+					{
+						l_ptMin[j] = l_point[j];
+					}
+
+					if ( l_point[j] > l_ptMax[j] )
+					{
+						l_ptMax[j] = l_point[j];
+					}
+				}
+			}
+
+			m_box = CubeBox( l_ptMin, l_ptMax );
+			m_sphere.FromCubeBox( m_box );
+		}
+	}
+
+	void Submesh::ComputeFlatNormals()
+	{
+		for ( SmoothingGroupPtr const & l_pGroup : m_smoothGroups )
+		{
+			for ( FacePtr const & l_pFace : l_pGroup->GetFaces() )
+			{
+				Face & l_face = *l_pFace;
+				Vertex const & l_v0 = static_cast< Face const & >( l_face ).GetVertex( 0 );
+				Vertex const & l_v1 = static_cast< Face const & >( l_face ).GetVertex( 1 );
+				Vertex const & l_v2 = static_cast< Face const & >( l_face ).GetVertex( 2 );
+				Point< float, 3 > l_e1 = l_v1.GetCoords() - l_v0.GetCoords();
+				Point< float, 3 > l_e2 = l_v2.GetCoords() - l_v0.GetCoords();
+				Point< float, 2 > l_uv1 = l_v1.GetTexCoord() - l_v0.GetTexCoord();
+				Point< float, 2 > l_uv2 = l_v2.GetTexCoord() - l_v0.GetTexCoord();
+				l_face.SetFlatNormal( l_e2.Cross( l_e1 ) );
+				float l_fR = l_uv1[1] * l_uv2[0] - l_uv2[1] * l_uv1[0];
+
+				if ( l_fR != 0.0f )
+				{
+					l_face.SetFlatTangent( ( l_e2 * l_uv1[1] - l_e1 * l_uv2[1] ) / l_fR );
+				}
+			}
+		}
+	}
+
+	void Submesh::ComputeSmoothNormals()
+	{
+		for ( SmoothingGroupPtr const & l_pGroup : m_smoothGroups )
+		{
+			l_pGroup->SetNormals( GetNbPoints() );
+		}
+	}
+
+	void Submesh::ComputeNormals()
+	{
+		ComputeFlatNormals();
+		ComputeSmoothNormals();
+	}
+
+	void Submesh::SetNormals( eNORMALS_MODE p_eMode )
+	{
+		m_eNormalsMode = p_eMode;
+
+		if ( p_eMode == eFlat || p_eMode == eSmooth )
+		{
+			for ( SmoothingGroupPtr const & l_pGroup : m_smoothGroups )
+			{
+				for ( FacePtr const & l_pFace : l_pGroup->GetFaces() )
+				{
+					if ( p_eMode == eFlat )
+					{
+						l_pFace->SetFlatNormals();
+					}
+					else
+					{
+						l_pFace->SetSmoothNormals();
+					}
+				}
+			}
+		}
+	}
+
+	void Submesh::Render( ePRIMITIVE_TYPE p_eDisplayMode )
+	{
+#if defined( TRIVET_SUBMESH_MATERIAL )
+		std::shared_ptr< Material > l_pMaterial = m_material.lock();
+
+		if ( l_pMaterial && m_pRenderer )
+		{
+			for ( uint32_t i = 0; i < l_pMaterial->GetNbPasses(); ++i )
+			{
+				if ( std::shared_ptr< Pass > l_pPass = l_pMaterial->GetPass( i ) )
+				{
+					l_pPass->Render( p_eDisplayMode );
+					m_pRenderer->Draw( p_eDisplayMode, *l_pPass );
+					l_pPass->EndRender();
+				}
+			}
+		}
+#else
+		( void )p_eDisplayMode;
+#endif
+	}
+
+	void Submesh::Subdivide( std::shared_ptr< Subdivider > const & p_pDivider, Point< float, 3 > const * p_pCenter, bool p_bGenerateBuffers, bool p_bThreaded )
+	{
+#if defined( TRIVET_SUBMESH_SUBDIVIDER )
+		if ( p_pDivider )
+		{
+			_unlinkVertices();
+
+			if ( m_pRenderer )
+			{
+				m_pRenderer->Cleanup();
+			}
+
+			_fetchBuffers();
+			p_pDivider->Subdivide( p_pCenter ? *p_pCenter : Point< float, 3 >(), p_bGenerateBuffers, p_bThreaded );
+		}
+#else
+		( void )p_pDivider;
+		( void )p_pCenter;
+		( void )p_bGenerateBuffers;
+		( void )p_bThreaded;
+#endif
+	}
+
+	void Submesh::Cleanup()
+	{
+		m_smoothGroups.clear();
+		m_points.clear();
+	}
+
+	std::shared_ptr< Submesh > Submesh::Clone()const
+	{
+		std::shared_ptr< Submesh > l_pReturn = std::make_shared< Submesh >( 0 );
+		l_pReturn->m_points = m_points;
+
+		for ( SmoothingGroupPtr const & l_pGroup : m_smoothGroups )
+		{
+			SmoothingGroupPtr l_pClonedGroup = l_pReturn->AddSmoothingGroup();
+			l_pClonedGroup->SetGroupID( l_pGroup->GetGroupID() );
+
+			for ( FacePtr const & l_pFace : l_pGroup->GetFaces() )
+			{
+				uint32_t l_uiIndices[3] = {};
+				bool l_bFound = true;
+
+				for ( uint32_t k = 0; k < 3 && l_bFound; ++k )
+				{
+					Vertex const & l_vertex = static_cast< Face const & >( *l_pFace ).GetVertex( k );
+					uint32_t l_uiIndex = l_vertex.GetIndex();
+
+					// The corner's own point when it is where the corner is, else the first point there.
+					if ( l_uiIndex >= m_points.size() || !( *m_points[l_uiIndex] == l_vertex.GetCoords() ) )
+					{
+						int l_iFound = IsInMyPoints( l_vertex.GetCoords() );
+						l_bFound = l_iFound >= 0 || l_uiIndex < m_points.size();
+						l_uiIndex = l_iFound >= 0 ? uint32_t( l_iFound ) : l_uiIndex;
+					}
+
+					l_uiIndices[k] = l_uiIndex;
+				}
+
+				if ( l_bFound )
+				{
+					FacePtr l_pClonedFace = l_pReturn->AddFace( l_uiIndices[0], l_uiIndices[1], l_uiIndices[2], *l_pClonedGroup );
+					l_pClonedFace->SetFlatNormal( l_pFace->GetFlatNormal() );
+				}
+			}
+		}
+
+		return l_pReturn;
+	}
+
+	bool Submesh::Write( File & p_file )const
+	{
+		bool l_bReturn = p_file.WriteText( "\t\tsubmesh\n\t\t{\n" ) > 0;
+
+		if ( l_bReturn && !m_material.expired() )
+		{
+			l_bReturn = p_file.WriteText( "material " + m_strMaterialName + "\n" ) > 0;
+		}
+
+		for ( size_t i = 0; i < m_points.size() && l_bReturn; ++i )
+		{
+			IdPoint< float, 3 > const & l_point = *m_points[i];
+			l_bReturn = p_file.Print( 1024, "vertex %f %f %f\n", l_point[0], l_point[1], l_point[2] ) > 0;
+		}
+
+		for ( size_t i = 0; i < m_smoothGroups.size() && l_bReturn; ++i )
+		{
+			l_bReturn = m_smoothGroups[i]->Write( p_file );
+		}
+
+		if ( l_bReturn )
+		{
+			l_bReturn = p_file.WriteText( "\t\t}\n" ) > 0;
+		}
+
+		return l_bReturn;
+	}
+
+	bool Submesh::Read( File & )
+	{
+		return false;
+	}
+
+	bool Submesh::Save( File & p_file )const
+	{
+		BinaryWriter l_writer( p_file );
+		return Save( l_writer ) && l_writer.Flush();
+	}
+
+	bool Submesh::Save( BinaryWriter & p_writer )const
+	{
+		bool l_bReturn = p_writer.Write( m_strMaterialName ) && p_writer.Write( uint32_t( m_points.size() ) );
+
+		for ( size_t i = 0; i < m_points.size() && l_bReturn; ++i )
+		{
+			l_bReturn = p_writer.WriteFloats( m_points[i]->GetCoords(), 3 );
+		}
+
+		l_bReturn = l_bReturn && p_writer.Write( uint32_t( m_smoothGroups.size() ) );
+
+		for ( size_t i = 0; i < m_smoothGroups.size() && l_bReturn; ++i )
+		{
+			l_bReturn = m_smoothGroups[i]->Save( p_writer );
+		}
+
+		return l_bReturn;
+	}
+
+	bool Submesh::Load( File & p_file )
+	{
+		BinaryReader l_reader( p_file );
+		return Load( l_reader );
+	}
+
+	bool Submesh::Load( BinaryReader & p_reader )
+	{
+		// The buffers are about to be renewed: no face may keep viewing them.
+		_unlinkVertices();
+		Cleanup();
+
+		if ( m_pRenderer )
+		{
+			m_pRenderer->Cleanup();
+		}
+
+		_fetchBuffers();
+		uint32_t l_uiCount = 0;
+		bool l_bReturn = p_reader.Read( m_strMaterialName, "material name" )
+			&& p_reader.Read( l_uiCount, "point count" )
+			&& p_reader.CheckCount( l_uiCount, 3 * sizeof( float ), "point" );
+
+		if ( l_bReturn )
+		{
+			std::vector< float > l_arrayCoords( size_t( l_uiCount ) * 3 );
+			l_bReturn = p_reader.ReadFloats( l_arrayCoords.data(), l_uiCount * 3, "points" );
+			m_points.reserve( l_uiCount );
+
+			for ( uint32_t i = 0; i < l_uiCount && l_bReturn; ++i )
+			{
+				AddPoint( &l_arrayCoords[size_t( i ) * 3] );
+			}
+		}
+
+		// A group record holds at least its number and its face count.
+		l_bReturn = l_bReturn
+			&& p_reader.Read( l_uiCount, "group count" )
+			&& p_reader.CheckCount( l_uiCount, 2 * sizeof( uint32_t ), "group" );
+
+		if ( l_bReturn )
+		{
+			for ( uint32_t i = 0; i < l_uiCount && l_bReturn; ++i )
+			{
+				l_bReturn = AddSmoothingGroup()->Load( p_reader );
+			}
+
+			GenerateBuffers();
+		}
+
+		return l_bReturn;
+	}
+
+	void Submesh::_fetchBuffers()
+	{
+		m_vertex.reset();
+		m_indices.fill( std::shared_ptr< IndexBuffer >() );
+
+		if ( m_pRenderer && RendererOwnsBuffers( *m_pRenderer ) )
+		{
+			m_vertex = RendererVertex( *m_pRenderer );
+
+			for ( size_t i = 0; i < m_indices.size(); ++i )
+			{
+				m_indices[i] = RendererIndices( *m_pRenderer, ePRIMITIVE_TYPE( i ) );
+			}
+		}
+		else if ( m_pRenderer )
+		{
+			m_vertex = RenderSystem::CreateVertexBuffer( Vertex::VertexDeclarationElements, 4 );
+
+			for ( size_t i = 0; i < m_indices.size(); ++i )
+			{
+				m_indices[i] = RenderSystem::CreateIndexBuffer();
+			}
+		}
+	}
+
+	void Submesh::_unlinkVertices()
+	{
+		for ( SmoothingGroupPtr const & l_pGroup : m_smoothGroups )
+		{
+			for ( FacePtr const & l_pFace : l_pGroup->GetFaces() )
+			{
+				for ( uint32_t k = 0; k < 3; ++k )
+				{
+					Vertex & l_vertex = l_pFace->GetVertex( k );
+
+					if ( !l_vertex.OwnsBlock() )
+					{
+						l_vertex.UnlinkCoords();
+					}
+				}
+			}
+		}
+	}
+
+	void Submesh::_generateVertex()
+	{
+		if ( m_vertex )
+		{
+			// The vertices may still view the storage about to be replaced: their values go with them.
+			_unlinkVertices();
+			// Sized from the faces themselves, whoever added them.
+			uint64_t l_uiSize = uint64_t( GetNbFaces() ) * FloatsPerFace;
+
+			if ( l_uiSize > std::numeric_limits< uint32_t >::max() )
+			{
+				throw std::bad_alloc();
+			}
+
+			m_vertex->InitialiseBuffer( uint32_t( l_uiSize ), 0 );
+
+			for ( SmoothingGroupPtr const & l_pGroup : m_smoothGroups )
+			{
+				for ( FacePtr const & l_pFace : l_pGroup->GetFaces() )
+				{
+					for ( uint32_t k = 0; k < 3; ++k )
+					{
+						m_vertex->AddElement( l_pFace->GetVertex( k ), false );
+					}
+				}
+			}
+		}
+	}
+
+	void Submesh::_generateTrianglesIndices()
+	{
+		if ( std::shared_ptr< IndexBuffer > const & l_pBuffer = m_indices[eTriangles] )
+		{
+			uint32_t l_uiCount = m_vertex ? m_vertex->GetFilled() / Vertex::Size : 0;
+			l_pBuffer->InitialiseBuffer( l_uiCount, 0 );
+
+			for ( uint32_t i = 0; i < l_uiCount; ++i )
+			{
+				l_pBuffer->Add( i );
+			}
+		}
+	}
+
+	void Submesh::_generateLinesIndices()
+	{
+		if ( std::shared_ptr< IndexBuffer > const & l_pBuffer = m_indices[eLines] )
+		{
+			uint32_t l_uiCount = m_vertex ? m_vertex->GetFilled() / Vertex::Size : 0;
+			l_uiCount -= l_uiCount % 3;
+			l_pBuffer->InitialiseBuffer( l_uiCount * 2, 0 );
+
+			for ( uint32_t i = 0; i < l_uiCount; i += 3 )
+			{
+				unsigned int const l_indices[6] = { i, i + 1, i + 1, i + 2, i + 2, i };
+				l_pBuffer->AddArray( l_indices, 6 );
+			}
+		}
+	}
+
+	void Submesh::_generatePointsIndices()
+	{
+		if ( std::shared_ptr< IndexBuffer > const & l_pBuffer = m_indices[ePoints] )
+		{
+			uint32_t l_uiCount = m_vertex ? m_vertex->GetFilled() / Vertex::Size : 0;
+			l_pBuffer->InitialiseBuffer( l_uiCount, 0 );
+
+			for ( uint32_t i = 0; i < l_uiCount; ++i )
+			{
+				l_pBuffer->Add( i );
+			}
+		}
+	}
+
+	Submesh::FacePtr Submesh::_addFace( uint32_t p_a, uint32_t p_b, uint32_t p_c, SmoothingGroup & p_group )
+	{
+		FacePtr l_pReturn = std::make_shared< Face >( *m_points[p_a], *m_points[p_b], *m_points[p_c] );
+		p_group.AddFace( l_pReturn );
+		return l_pReturn;
+	}
+}

@@ -1,0 +1,177 @@
+#pragma once
+
+#include "Trivet3D/scene/IdPoint.h"
+#include "Trivet3D/scene/SmoothingGroup.h"
+
+#include "Trivet3D/render_system/PrimitiveType.h"
+#include "Trivet3D/render_system/Renderable.h"
+#include "Trivet3D/render_system/SubmeshRenderer.h"
+
+#include "trivetutils/CubeBox.h"
+#include "trivetutils/MemoryTraced.h"
+#include "trivetutils/Serialisable.h"
+#include "trivetutils/SphereBox.h"
+#include "trivetutils/String.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace Trivet3D
+{
+	class BinaryReader;
+	class BinaryWriter;
+	class Face;
+	class IndexBuffer;
+	class Material;
+	class Subdivider;
+	class VertexBuffer;
+
+	//! The part of a mesh drawn with one material: its points, its smoothing groups of faces, its bounding
+	//! volumes and, through its renderer, the vertex buffer and the index buffer of each primitive type.
+	/*!
+	GenerateBuffers lays out three vertices per face (group by group, face by face, corner by corner) and
+	links every face vertex into its slot, so later changes to normals or texture coordinates change the
+	buffer in place. It fills the triangle, line and point index buffers; the other four stay empty.
+	Every index given from outside (points, groups) is checked: AddFace refuses an index out of range
+	with an empty pointer, and the caller reports it.
+	Without a render system the submesh has no renderer and no buffers: points, faces and normals work,
+	buffer generation does nothing.
+	*/
+	class Submesh
+		: public Trivet::Utils::Serialisable
+		, public Trivet::Utils::Textable
+		, public Renderable< Submesh, SubmeshRenderer >
+		, public MemoryTraced< Submesh >
+	{
+	public:
+		typedef std::shared_ptr< IdPoint< float, 3 > > IdPointPtr;
+		typedef std::vector< IdPointPtr > IdPointPtrArray;
+		typedef std::shared_ptr< SmoothingGroup > SmoothingGroupPtr;
+		typedef std::vector< SmoothingGroupPtr > SmoothingGroupPtrArray;
+		typedef std::shared_ptr< Face > FacePtr;
+		typedef std::array< std::shared_ptr< IndexBuffer >, 7 > IndexBufferArray;
+
+		//! The name recorded for a submesh never given a material.
+		static char const * const DefaultMaterialName;
+
+	public:
+		//! Groups 1 to p_uiNbGroups.
+		explicit Submesh( uint32_t p_uiNbGroups = 0 );
+		//! Shares the renderer, the material, the points, the groups and the buffers of the other.
+		Submesh( Submesh const & p_other );
+		Submesh & operator=( Submesh const & p_other );
+		~Submesh()override;
+
+		//! Keeps a weak reference and records its name; an empty pointer clears the material.
+		void SetMaterial( std::shared_ptr< Material > const & p_pMaterial );
+		//! Empty when none is set or the material is gone.
+		std::shared_ptr< Material > GetMaterial()const;
+		//! The recorded name while the material lives, else the empty text.
+		Trivet::String GetMaterialName()const;
+		//! The name written in the binary form.
+		Trivet::String const & GetRecordedMaterialName()const { return m_strMaterialName; }
+
+		IdPointPtr AddPoint( float p_x, float p_y, float p_z );
+		IdPointPtr AddPoint( Trivet::Math::Point< float, 3 > const & p_ptPoint );
+		IdPointPtr AddPoint( float const * p_pCoords );
+		//! Empty past the end.
+		IdPointPtr GetPoint( uint32_t p_uiIndex )const;
+		IdPointPtr operator[]( uint32_t p_uiIndex )const { return GetPoint( p_uiIndex ); }
+		IdPointPtrArray const & GetPoints()const { return m_points; }
+		void SetPoints( IdPointPtrArray const & p_points );
+		uint32_t GetNbPoints()const { return uint32_t( m_points.size() ); }
+		//! The first point equal to the position (each coordinate within the float epsilon), or -1.
+		int IsInMyPoints( Trivet::Math::Point< float, 3 > const & p_ptPoint )const;
+
+		//! A new group numbered after the existing ones.
+		SmoothingGroupPtr AddSmoothingGroup();
+		void AddSmoothGroup( SmoothingGroupPtr const & p_pGroup );
+		//! Empty past the end.
+		SmoothingGroupPtr GetSmoothGroup( uint32_t p_uiIndex )const;
+		SmoothingGroupPtrArray const & GetSmoothGroups()const { return m_smoothGroups; }
+		void SetSmoothGroups( SmoothingGroupPtrArray const & p_groups );
+		uint32_t GetNbSmoothGroups()const { return uint32_t( m_smoothGroups.size() ); }
+
+		//! A face on points a, b and c appended to the group of that index; empty, with nothing changed, when
+		//! a point or the group index is out of range.
+		FacePtr AddFace( uint32_t p_a, uint32_t p_b, uint32_t p_c, uint32_t p_uiGroupIndex );
+		//! The same, appended to the given group; empty when a point index is out of range.
+		FacePtr AddFace( uint32_t p_a, uint32_t p_b, uint32_t p_c, SmoothingGroup & p_group );
+		//! The faces (a, b, c) and (a, c, d), their texture coordinates spanning the rectangle from the x and y
+		//! of p_ptMin to those of p_ptMax; false, with nothing added, when an index is out of range.
+		bool AddQuadFace( uint32_t p_a, uint32_t p_b, uint32_t p_c, uint32_t p_d, uint32_t p_uiGroupIndex, Trivet::Math::Point< float, 3 > const & p_ptMin, Trivet::Math::Point< float, 3 > const & p_ptMax );
+		uint32_t GetNbFaces()const;
+		//! Fans the points, taken as a convex outline, into group 0: faces (0, 1, 2), (0, 2, 3), ... with
+		//! texture coordinates (0, 0), their vertices alone in the vertex buffer, sized once to hold them.
+		//! False, with nothing changed, without three points and a first group.
+		bool ComputeFacesFromPolygonVertex();
+
+		//! Fills the vertex buffer and the triangle, line and point index buffers from the faces.
+		void GenerateBuffers();
+		//! Has the renderer upload the buffers.
+		void InitialiseBuffers();
+		void SetVertex( std::shared_ptr< VertexBuffer > const & p_pBuffer );
+		std::shared_ptr< VertexBuffer > GetVertexBuffer()const { return m_vertex; }
+		std::shared_ptr< IndexBuffer > GetIndexBuffer( ePRIMITIVE_TYPE p_eType )const;
+
+		//! Box around the points and the sphere around the box; nothing changes without points.
+		void ComputeContainers();
+		Trivet::Math::CubeBox & GetCubeBox() { return m_box; }
+		Trivet::Math::CubeBox const & GetCubeBox()const { return m_box; }
+		Trivet::Math::SphereBox & GetSphere() { return m_sphere; }
+		Trivet::Math::SphereBox const & GetSphere()const { return m_sphere; }
+
+		//! The flat normal (e2 x e1) and tangent of every face.
+		void ComputeFlatNormals();
+		//! The smooth normals of every group, over the submesh's points.
+		void ComputeSmoothNormals();
+		void ComputeNormals();
+		//! Copies the flat or the smooth set onto the vertices that are not manual; any other value is only
+		//! stored.
+		void SetNormals( eNORMALS_MODE p_eMode );
+		eNORMALS_MODE GetNormalsMode()const { return m_eNormalsMode; }
+
+		//! Once per pass of the material, between the pass's Render and EndRender; nothing without a material.
+		void Render( ePRIMITIVE_TYPE p_eDisplayMode )override;
+
+		//! Unlinks the vertices, renews the renderer's buffers and hands the submesh to the divider.
+		void Subdivide( std::shared_ptr< Subdivider > const & p_pDivider, Trivet::Math::Point< float, 3 > const * p_pCenter, bool p_bGenerateBuffers, bool p_bThreaded );
+
+		//! Empties the group and point lists.
+		void Cleanup();
+		//! A new submesh sharing the points, with groups of the same numbers and faces on the same points.
+		std::shared_ptr< Submesh > Clone()const;
+
+		bool Write( Trivet::Utils::File & p_file )const override;
+		//! Submeshes are read by the scene-script parser.
+		bool Read( Trivet::Utils::File & p_file ) override;
+		bool Save( Trivet::Utils::File & p_file )const override;
+		bool Save( BinaryWriter & p_writer )const;
+		//! Replaces the content with the record read; buffers are generated from what was read.
+		bool Load( Trivet::Utils::File & p_file ) override;
+		bool Load( BinaryReader & p_reader );
+
+	private:
+		void _fetchBuffers();
+		//! Gives every linked face vertex a block of its own before the buffer it views is replaced.
+		void _unlinkVertices();
+		void _generateVertex();
+		void _generateTrianglesIndices();
+		void _generateLinesIndices();
+		void _generatePointsIndices();
+		FacePtr _addFace( uint32_t p_a, uint32_t p_b, uint32_t p_c, SmoothingGroup & p_group );
+
+	private:
+		std::weak_ptr< Material > m_material;
+		Trivet::String m_strMaterialName;
+		SmoothingGroupPtrArray m_smoothGroups;
+		Trivet::Math::CubeBox m_box;
+		Trivet::Math::SphereBox m_sphere;
+		IdPointPtrArray m_points;
+		std::shared_ptr< VertexBuffer > m_vertex;
+		IndexBufferArray m_indices;
+		eNORMALS_MODE m_eNormalsMode;
+	};
+}
