@@ -11,6 +11,7 @@
 #include "Trivet3D/scene/Face.h"
 
 #include "Trivet3D/main/Logger.h"
+#include "Trivet3D/material/MaterialManager.h"
 
 #include "trivetutils/File.h"
 
@@ -250,7 +251,7 @@ namespace Trivet3D
 		return Load( l_reader );
 	}
 
-	bool Mesh::Load( BinaryReader & p_reader )
+	bool Mesh::Load( BinaryReader & p_reader, MaterialManager const * p_pMaterials )
 	{
 		String l_strName;
 		bool l_bReturn = p_reader.Read( l_strName, "mesh name" );
@@ -258,13 +259,13 @@ namespace Trivet3D
 		if ( l_bReturn )
 		{
 			SetName( l_strName );
-			l_bReturn = _loadContent( p_reader );
+			l_bReturn = _loadContent( p_reader, p_pMaterials );
 		}
 
 		return l_bReturn;
 	}
 
-	bool Mesh::_loadContent( BinaryReader & p_reader )
+	bool Mesh::_loadContent( BinaryReader & p_reader, MaterialManager const * p_pMaterials )
 	{
 		uint32_t l_uiType = 0;
 		uint32_t l_uiCount = 0;
@@ -286,7 +287,16 @@ namespace Trivet3D
 
 			for ( uint32_t i = 0; i < l_uiCount && l_bReturn; ++i )
 			{
-				l_bReturn = CreateSubmesh( 0 )->Load( p_reader );
+				SubmeshPtr l_pSubmesh = CreateSubmesh( 0 );
+				l_bReturn = l_pSubmesh->Load( p_reader );
+
+				if ( l_bReturn && p_pMaterials )
+				{
+					if ( std::shared_ptr< Material > l_pMaterial = p_pMaterials->GetElementByName( l_pSubmesh->GetRecordedMaterialName() ) )
+					{
+						l_pSubmesh->SetMaterial( l_pMaterial );
+					}
+				}
 			}
 		}
 

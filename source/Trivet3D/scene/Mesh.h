@@ -18,6 +18,7 @@ namespace Trivet3D
 {
 	class BinaryReader;
 	class BinaryWriter;
+	class MaterialManager;
 	class MeshLoader;
 	class MeshManager;
 	class Subdivider;
@@ -106,11 +107,12 @@ namespace Trivet3D
 		bool Save( Trivet::Utils::File & p_file )const override;
 		bool Save( BinaryWriter & p_writer )const;
 		bool Load( Trivet::Utils::File & p_file ) override;
-		bool Load( BinaryReader & p_reader );
+		bool Load( BinaryReader & p_reader, MaterialManager const * p_pMaterials = nullptr );
 
 	protected:
-		//! The record after the name: type, submesh count, submeshes.
-		bool _loadContent( BinaryReader & p_reader );
+		//! The record after the name: type, submesh count, submeshes. Each submesh whose recorded material is
+		//! registered in the material registry (when one is given) gets that material.
+		bool _loadContent( BinaryReader & p_reader, MaterialManager const * p_pMaterials );
 
 		//! Helpers of the generated meshes.
 		//! The face (a, b, c) with those corner texture coordinates, or (a, c, b) when reversed.

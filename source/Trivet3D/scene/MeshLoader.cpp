@@ -24,7 +24,7 @@ namespace Trivet3D
 			Logger::LogMessage( "Reading mesh " + l_strName );
 			std::shared_ptr< Mesh > l_pMesh = std::make_shared< Mesh >( p_pManager, l_strName );
 
-			if ( l_pMesh->_loadContent( l_reader ) )
+			if ( l_pMesh->_loadContent( l_reader, p_pManager ? p_pManager->GetMaterialManager() : nullptr ) )
 			{
 				l_pReturn = l_pMesh;
 			}

@@ -50,6 +50,7 @@ namespace Trivet3D
 		: Serialisable()
 		, Manager< Mesh >()
 		, m_pSceneManager( p_pSceneManager )
+		, m_pMaterialManager( nullptr )
 	{
 	}
 
@@ -166,7 +167,7 @@ namespace Trivet3D
 		{
 			// Read unbound, so that a taken name is read as it is; bound once it is complete.
 			std::shared_ptr< Mesh > l_pMesh = std::make_shared< Mesh >( nullptr, String() );
-			l_bReturn = l_pMesh->Load( l_reader );
+			l_bReturn = l_pMesh->Load( l_reader, m_pMaterialManager );
 
 			if ( l_bReturn )
 			{

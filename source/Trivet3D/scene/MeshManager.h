@@ -11,6 +11,7 @@
 
 namespace Trivet3D
 {
+	class MaterialManager;
 	class SceneManager;
 
 	//! The registry of the meshes of one scene manager; it builds plain meshes and primitives by type and
@@ -39,6 +40,9 @@ namespace Trivet3D
 		bool Load( Trivet::Utils::File & p_file ) override;
 
 		SceneManager * GetSceneManager()const { return m_pSceneManager; }
+		//! Where loaded submeshes find their materials by name; none by default. Not owned.
+		void SetMaterialManager( MaterialManager * p_pMaterials ) { m_pMaterialManager = p_pMaterials; }
+		MaterialManager * GetMaterialManager()const { return m_pMaterialManager; }
 
 	private:
 		bool _addElement( std::shared_ptr< Mesh > const & p_pMesh );
@@ -47,5 +51,7 @@ namespace Trivet3D
 	private:
 		//! Not owned.
 		SceneManager * m_pSceneManager;
+		//! Not owned.
+		MaterialManager * m_pMaterialManager;
 	};
 }

@@ -616,6 +616,24 @@ namespace Trivet3D
 		return m_clAmbientLight;
 	}
 
+	unsigned int Scene::GetNbFaces()const
+	{
+		ScopedLock l_lock( m_mutex );
+		return m_nbFaces;
+	}
+
+	unsigned int Scene::GetNbVertex()const
+	{
+		ScopedLock l_lock( m_mutex );
+		return m_nbVertex;
+	}
+
+	eNORMALS_MODE Scene::GetNormalsMode()const
+	{
+		ScopedLock l_lock( m_mutex );
+		return m_eNormalsMode;
+	}
+
 	std::size_t Scene::GetNbNodesToDelete()const
 	{
 		ScopedLock l_lock( m_mutex );

@@ -113,9 +113,10 @@ namespace Trivet3D
 		SceneNodePtr GetRootNode()const { return m_pRootNode; }
 		CameraPtr GetRootCamera()const { return m_pRootCamera; }
 		unsigned int GetNbGeometries()const { return static_cast< unsigned int >( m_mapGeometries.size() ); }
-		unsigned int GetNbFaces()const { return m_nbFaces; }
-		unsigned int GetNbVertex()const { return m_nbVertex; }
-		eNORMALS_MODE GetNormalsMode()const { return m_eNormalsMode; }
+		//! The counts and the normals mode of the last CreateList.
+		unsigned int GetNbFaces()const;
+		unsigned int GetNbVertex()const;
+		eNORMALS_MODE GetNormalsMode()const;
 		bool HasChanged()const { return m_bChanged; }
 		void SetAmbientLight( Trivet::Math::Colour const & p_clColour );
 		Trivet::Math::Colour GetAmbientLight()const;

@@ -5,15 +5,13 @@
 #include "Trivet3D/scene/Face.h"
 #include "Trivet3D/scene/Vertex.h"
 
+#include "Trivet3D/render_system/BufferManager.h"
 #include "Trivet3D/render_system/IndexBuffer.h"
 #include "Trivet3D/render_system/RenderSystem.h"
 #include "Trivet3D/render_system/VertexBuffer.h"
 
-#if __has_include( "Trivet3D/material/Material.h" )
-#	include "Trivet3D/material/Material.h"
-#	include "Trivet3D/material/Pass.h"
-#	define TRIVET_SUBMESH_MATERIAL 1
-#endif
+#include "Trivet3D/material/Material.h"
+#include "Trivet3D/material/Pass.h"
 
 #if __has_include( "Trivet3D/scene/Subdivider.h" )
 #	include "Trivet3D/scene/Subdivider.h"
@@ -156,18 +154,22 @@ namespace Trivet3D
 		}
 
 		Cleanup();
+
+		// The last holder of the renderer hands back the buffers the submesh created itself.
+		if ( !m_pRenderer || m_pRenderer.use_count() == 1 )
+		{
+			_releaseOwnBuffers();
+		}
 	}
 
 	void Submesh::SetMaterial( std::shared_ptr< Material > const & p_pMaterial )
 	{
 		m_material = p_pMaterial;
 
-#if defined( TRIVET_SUBMESH_MATERIAL )
 		if ( p_pMaterial )
 		{
 			m_strMaterialName = p_pMaterial->GetName();
 		}
-#endif
 	}
 
 	std::shared_ptr< Material > Submesh::GetMaterial()const
@@ -482,7 +484,6 @@ namespace Trivet3D
 
 	void Submesh::Render( ePRIMITIVE_TYPE p_eDisplayMode )
 	{
-#if defined( TRIVET_SUBMESH_MATERIAL )
 		std::shared_ptr< Material > l_pMaterial = m_material.lock();
 
 		if ( l_pMaterial && m_pRenderer )
@@ -497,9 +498,6 @@ namespace Trivet3D
 				}
 			}
 		}
-#else
-		( void )p_eDisplayMode;
-#endif
 	}
 
 	void Submesh::Subdivide( std::shared_ptr< Subdivider > const & p_pDivider, Point< float, 3 > const * p_pCenter, bool p_bGenerateBuffers, bool p_bThreaded )
@@ -514,6 +512,7 @@ namespace Trivet3D
 				m_pRenderer->Cleanup();
 			}
 
+			_releaseOwnBuffers();
 			_fetchBuffers();
 			p_pDivider->Subdivide( p_pCenter ? *p_pCenter : Point< float, 3 >(), p_bGenerateBuffers, p_bThreaded );
 		}
@@ -648,6 +647,7 @@ namespace Trivet3D
 			m_pRenderer->Cleanup();
 		}
 
+		_releaseOwnBuffers();
 		_fetchBuffers();
 		uint32_t l_uiCount = 0;
 		bool l_bReturn = p_reader.Read( m_strMaterialName, "material name" )
@@ -707,6 +707,28 @@ namespace Trivet3D
 				m_indices[i] = RenderSystem::CreateIndexBuffer();
 			}
 		}
+	}
+
+	void Submesh::_releaseOwnBuffers()
+	{
+		if ( !m_pRenderer || !RendererOwnsBuffers( *m_pRenderer ) )
+		{
+			if ( m_vertex )
+			{
+				BufferManager::DeleteBuffer( m_vertex );
+			}
+
+			for ( std::shared_ptr< IndexBuffer > const & l_pBuffer : m_indices )
+			{
+				if ( l_pBuffer )
+				{
+					BufferManager::DeleteBuffer( l_pBuffer );
+				}
+			}
+		}
+
+		m_vertex.reset();
+		m_indices.fill( std::shared_ptr< IndexBuffer >() );
 	}
 
 	void Submesh::_unlinkVertices()

@@ -155,6 +155,8 @@ namespace Trivet3D
 
 	private:
 		void _fetchBuffers();
+		//! Hands back the buffers the submesh created itself, when the renderer does not own them.
+		void _releaseOwnBuffers();
 		//! Gives every linked face vertex a block of its own before the buffer it views is replaced.
 		void _unlinkVertices();
 		void _generateVertex();

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "Trivet3D/script/SceneFileContext.h"
+
+#include "trivetutils/Point.h"
+#include "trivetutils/String.h"
+
+#include <cstdint>
+#include <type_traits>
+
+namespace Trivet3D
+{
+	//! The first p_uiCount numbers of a directive's text, cut at any of " \t,;" (runs count as one).
+	/*!
+	Fewer parts: the error "Wrong number of args", the values untouched, false. More parts: the warning
+	"More arguments than needed, keeping only the first ones". Each part is read in the "C" locale as a
+	decimal number; a part that is no number gives 0.
+	*/
+	bool ParseNumbers( Trivet::String const & p_strText, uint32_t p_uiCount, double * p_pValues, SceneFileContextPtr const & p_pContext );
+	//! The value narrowed to a float; beyond the float range it becomes an infinity.
+	float ScriptFloat( double p_dValue );
+	//! The value truncated toward zero and clamped to the int range; not a number gives 0.
+	int ScriptInt( double p_dValue );
+
+	//! Reads the N values of a point, colour or quaternion (in storage order) from a directive's text.
+	/*!
+	See ParseNumbers; the point is changed only when the read succeeds.
+	*/
+	template< typename T, uint32_t N >
+	bool ParseVector( Trivet::String const & p_strText, Trivet::Math::Point< T, N > & p_vector, SceneFileContextPtr const & p_pContext )
+	{
+		static_assert( std::is_same_v< T, float > || std::is_same_v< T, int >, "floats or ints" );
+		double l_values[N];
+		bool l_bReturn = ParseNumbers( p_strText, N, l_values, p_pContext );
+
+		if ( l_bReturn )
+		{
+			for ( uint32_t i = 0; i < N; ++i )
+			{
+				if constexpr ( std::is_same_v< T, float > )
+				{
+					p_vector[i] = ScriptFloat( l_values[i] );
+				}
+				else
+				{
+					p_vector[i] = ScriptInt( l_values[i] );
+				}
+			}
+		}
+
+		return l_bReturn;
+	}
+}
