@@ -19,6 +19,9 @@ function(trivet_add_tests folder)
     set(target ${prefix}_${stem})
     add_executable(${target} ${src})
     target_link_libraries(${target} PRIVATE TrivetTestSupport ${ARG_LIBRARIES} GTest::gtest GTest::gmock GTest::gtest_main)
+    if(TARGET TrivetTestPlugins)
+      add_dependencies(${target} TrivetTestPlugins)
+    endif()
     gtest_discover_tests(${target} WORKING_DIRECTORY ${TRIVET_OUTPUT_DIR} DISCOVERY_TIMEOUT 60
       TEST_PREFIX "${ARG_AREA}."
       PROPERTIES ENVIRONMENT "TRIVET_BIN_DIR=${TRIVET_OUTPUT_DIR};TRIVET_SOURCE_DIR=${CMAKE_SOURCE_DIR}")

@@ -39,8 +39,15 @@ namespace TrivetTest
 		return l_pReturn;
 	}
 
+	//! Writes the render system's geometry-shader flag, which only back-ends may set.
+	struct GeometryShaderFlag : public Trivet3D::RenderSystem
+	{
+		static void Set( bool p_bValue ) { sm_useGeometryShaders = p_bValue; }
+	};
+
 	//! A root with the recording back-end loaded from the binary folder and its render system created,
-	//! without a render thread; the back-end's log is emptied once it is set up.
+	//! without a render thread; the back-end's log is emptied once it is set up, and its shader settings
+	//! are back to their defaults (no program given, every compile and link succeeds).
 	class RecordingRoot
 	{
 	public:
@@ -62,7 +69,18 @@ namespace TrivetTest
 
 			l_pDriver->CreateRenderSystem( m_pRoot->GetSceneManager() );
 			m_pLog->Clear();
+			m_pLog->ResetShaders();
 		}
+
+		//! Leaves the geometry-shader flag off for the next test.
+		~RecordingRoot()
+		{
+			Reset();
+			GeometryShaderFlag::Set( false );
+		}
+
+		RecordingRoot( RecordingRoot const & ) = delete;
+		RecordingRoot & operator=( RecordingRoot const & ) = delete;
 
 		Trivet3D::Root & GetRoot() { return *m_pRoot; }
 		RecordingLog & Log() { return *m_pLog; }
@@ -70,6 +88,10 @@ namespace TrivetTest
 
 		//! Destroys the root (and with it the render system) now.
 		void Reset() { m_pRoot.reset(); }
+
+		//! The render system reports geometry-shader support, or not; programs created afterwards get a
+		//! geometry stage only with it. The back-end's first Initialise turns the support off again.
+		void SetGeometryShaders( bool p_bSupported ) { GeometryShaderFlag::Set( p_bSupported ); }
 
 	private:
 		std::unique_ptr< Trivet3D::Root > m_pRoot;

@@ -7,6 +7,9 @@
 #include "Trivet3D/main/TextFont.h"
 #include "Trivet3D/main/TextOverlay.h"
 #include "Trivet3D/render_system/RenderSystem.h"
+#include "Trivet3D/scene/SceneManager.h"
+#include "Trivet3D/scene/SceneNode.h"
+#include "Trivet3D/script/SceneFileParser.h"
 
 #include "trivetutils/File.h"
 #include "trivetutils/ScopedLock.h"
@@ -162,9 +165,18 @@ namespace Trivet3D
 
 	bool OverlayManager::Read( File & p_file )
 	{
-		(void)p_file;
-		Logger::LogError( "OverlayManager :: Read - No scene-script parser is available" );
-		return false;
+		RenderSystem * l_pRenderSystem = RenderSystem::GetSingletonPtr();
+		SceneManager * l_pSceneManager = l_pRenderSystem ? l_pRenderSystem->GetSceneManager() : nullptr;
+
+		if ( !l_pSceneManager )
+		{
+			Logger::LogError( "OverlayManager :: Read - No render system, so no scene manager to parse %s", p_file.GetFileName().c_str() );
+			return false;
+		}
+
+		// Not under the manager's lock: the parser creates overlays through CreateOverlay, which takes it.
+		SceneFileParser l_parser( l_pSceneManager );
+		return l_parser.ParseFile( p_file, std::shared_ptr< SceneNode >() );
 	}
 
 	bool OverlayManager::Save( File & p_file )const

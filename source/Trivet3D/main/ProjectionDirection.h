@@ -2,8 +2,8 @@
 
 namespace Trivet3D
 {
-	//! The side from which a 2D view looks at its scene.
-	typedef enum
+	//! The side from which a 2D view looks at its scene; a fixed underlying type keeps any int value.
+	typedef enum : int
 	{
 		eLookFront = 0,
 		eLookBack = 1,

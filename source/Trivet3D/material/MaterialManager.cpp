@@ -1,4 +1,5 @@
 #include "Trivet3D/material/MaterialManager.h"
+#include "Trivet3D/script/SceneFileParser.h"
 
 #include "Trivet3D/material/MaterialLoader.h"
 #include "Trivet3D/material/ShaderManager.h"
@@ -273,11 +274,9 @@ namespace Trivet3D
 		return l_bReturn;
 	}
 
-	bool MaterialManager::_parseFile( File & )
+	bool MaterialManager::_parseFile( File & p_file )
 	{
-		// The scene-script parser (SceneFileParser on m_pSceneManager, ParseFile with the file and an empty
-		// node) belongs here; until it exists, a material file cannot be read.
-		Logger::LogError( String( "MaterialManager :: Read - No scene script parser to read material files" ), false );
-		return false;
+		SceneFileParser l_parser( m_pSceneManager );
+		return l_parser.ParseFile( p_file, std::shared_ptr< SceneNode >() );
 	}
 }

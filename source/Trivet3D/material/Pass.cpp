@@ -230,7 +230,8 @@ namespace Trivet3D
 		m_pShaderProgram = p_pProgram;
 		MaterialManager * l_pManager = m_pParent ? m_pParent->GetMaterialManager() : nullptr;
 
-		if ( l_pManager )
+		// Only a material held by shared pointers can wait in its manager's queue.
+		if ( l_pManager && !m_pParent->weak_from_this().expired() )
 		{
 			// The renderer belongs to the render thread: the material's next initialisation rebinds it.
 			l_pManager->SetToInitialise( m_pParent );

@@ -12,6 +12,33 @@ using namespace Trivet::Utils;
 
 namespace Trivet3D
 {
+	namespace
+	{
+		//! Far beyond any shader; a larger file is refused rather than read into memory.
+		uint64_t const cuMaxSourceSize = 64ull * 1024ull * 1024ull;
+
+		//! "\r\n" and a lone "\r" become "\n": line numbers and line continuations stay as written.
+		String NormaliseLineEnds( std::string const & p_strBytes )
+		{
+			String l_strReturn;
+			l_strReturn.reserve( p_strBytes.size() );
+
+			for ( std::size_t i = 0; i < p_strBytes.size(); ++i )
+			{
+				if ( p_strBytes[i] != '\r' )
+				{
+					l_strReturn += p_strBytes[i];
+				}
+				else if ( i + 1 >= p_strBytes.size() || p_strBytes[i + 1] != '\n' )
+				{
+					l_strReturn += '\n';
+				}
+			}
+
+			return l_strReturn;
+		}
+	}
+
 	ShaderObjectBase::ShaderObjectBase( eSHADER_PROGRAM_TYPE p_eType )
 		: m_eType( p_eType )
 		, m_bCompiled( false )
@@ -66,12 +93,16 @@ namespace Trivet3D
 				File l_file( p_path, File::eRead, File::ePlain );
 				uint64_t l_uiLength = l_file.GetLength();
 
-				if ( l_file.IsOk() && l_uiLength > 0 )
+				if ( l_uiLength > cuMaxSourceSize )
 				{
-					String l_strSource;
-					l_file.CopyToString( l_strSource );
+					Logger::LogError( "ShaderObjectBase :: SetFile - File %s is too large for a shader source", p_path.c_str() );
+					l_bReturn = false;
+				}
+				else if ( l_file.IsOk() && l_uiLength > 0 )
+				{
+					std::string l_strBytes( std::size_t( l_uiLength ), '\0' );
 
-					if ( l_strSource.empty() )
+					if ( l_file.Read( l_strBytes.data(), l_strBytes.size() ) != l_strBytes.size() )
 					{
 						// Opened but not readable: a folder, for instance.
 						Logger::LogError( "ShaderObjectBase :: SetFile - Can't read file %s", p_path.c_str() );
@@ -80,7 +111,7 @@ namespace Trivet3D
 					else
 					{
 						m_pathFile = p_path;
-						m_strSource = l_strSource;
+						m_strSource = NormaliseLineEnds( l_strBytes );
 					}
 				}
 			}

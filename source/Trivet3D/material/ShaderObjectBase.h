@@ -28,7 +28,8 @@ namespace Trivet3D
 
 		//! Replaces the source; the file path is kept.
 		void SetSource( Trivet::String const & p_strSource );
-		//! Replaces the source with the whole content of the file (an empty path leaves no source).
+		//! Replaces the source with the whole content of the file (an empty path leaves no source); "\r\n" and
+		//! a lone "\r" are read as "\n".
 		/*!
 		A file that cannot be opened or read is logged as an error and gives false, with no source and no path;
 		an empty file gives true, with no source and no path.

@@ -1,4 +1,6 @@
 #include "Trivet3D/scene/AnimationManager.h"
+#include "Trivet3D/render_system/RenderSystem.h"
+#include "Trivet3D/script/SceneFileParser.h"
 
 #include "Trivet3D/main/BinaryBounds.h"
 #include "Trivet3D/main/Logger.h"
@@ -121,10 +123,17 @@ namespace Trivet3D
 		return l_bReturn;
 	}
 
-	bool AnimationManager::_parseScript( File & )
+	bool AnimationManager::_parseScript( File & p_file )
 	{
-		// Animated object groups are read by the scene-script parser, which is not part of the engine yet.
-		Logger::LogError( String( "AnimationManager :: Read - No scene-script parser to read the file" ), false );
-		return false;
+		RenderSystem * l_pRenderSystem = RenderSystem::GetSingletonPtr();
+
+		if ( !l_pRenderSystem || !l_pRenderSystem->GetSceneManager() )
+		{
+			Logger::LogError( String( "AnimationManager :: Read - No scene manager to read the file" ), false );
+			return false;
+		}
+
+		SceneFileParser l_parser( l_pRenderSystem->GetSceneManager() );
+		return l_parser.ParseFile( p_file, std::shared_ptr< SceneNode >() );
 	}
 }

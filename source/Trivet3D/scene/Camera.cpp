@@ -14,12 +14,13 @@ using namespace Trivet::Utils;
 namespace Trivet3D
 {
 	Camera::Camera( Scene * p_pScene, String const & p_strName, unsigned int p_uiWidth, unsigned int p_uiHeight, std::shared_ptr< SceneNode > p_pNode, Viewport::eTYPE p_eType )
-		: MovableObject( p_pScene, p_pNode.get(), p_strName, eCamera )
+		: MovableObject( p_pScene, p_strName, eCamera )
 		, Renderable< Camera, CameraRenderer >( this )
 		, m_viewport( p_uiWidth, p_uiHeight, p_eType )
 		, m_uiWindowWidth( p_uiWidth )
 		, m_uiWindowHeight( p_uiHeight )
 	{
+		_attachOnBuild( p_pNode.get() );
 	}
 
 	Camera::Camera( Camera const & p_other )

@@ -4,7 +4,7 @@
 
 namespace Trivet3D
 {
-	//! A cone on the plane y = 0 around the y axis, its apex at the height: a base of 2 groups' faces.
+	//! A cone around the y axis: its base circle on y = 0, its apex at the height.
 	/*!
 	The rim has one point per face; the base (group 0) and the side (group 1) are fans to the base centre
 	and to the apex. A negative height turns the cone downwards, with its faces reversed so that they still

@@ -7,6 +7,7 @@
 
 #include "trivetutils/File.h"
 
+#include <algorithm>
 #include <vector>
 
 using namespace Trivet;
@@ -245,24 +246,22 @@ namespace Trivet3D
 
 	bool Face::Save( BinaryWriter & p_writer )const
 	{
-		bool l_bReturn = p_writer.Write( m_vertex[0].GetIndex() ) && p_writer.Write( m_vertex[1].GetIndex() ) && p_writer.Write( m_vertex[2].GetIndex() );
+		// The record, field by field: in a vertex, the normal is floats 3 to 5, the tangent 6 to 8 and the
+		// texture coordinates 9 and 10.
+		float l_values[24];
 
-		for ( uint32_t i = 0; i < 3 && l_bReturn; ++i )
+		for ( uint32_t i = 0; i < 3; ++i )
 		{
-			l_bReturn = p_writer.WriteFloats( m_vertex[i].GetNormal().GetCoords(), 3 );
+			float const * l_pVertex = m_vertex[i].const_ptr();
+			std::copy_n( l_pVertex + 3, 3, &l_values[i * 3] );
+			std::copy_n( l_pVertex + 6, 3, &l_values[9 + i * 3] );
+			std::copy_n( l_pVertex + 9, 2, &l_values[18 + i * 2] );
 		}
 
-		for ( uint32_t i = 0; i < 3 && l_bReturn; ++i )
-		{
-			l_bReturn = p_writer.WriteFloats( m_vertex[i].GetTangent().GetCoords(), 3 );
-		}
-
-		for ( uint32_t i = 0; i < 3 && l_bReturn; ++i )
-		{
-			l_bReturn = p_writer.WriteFloats( m_vertex[i].GetTexCoord().GetCoords(), 2 );
-		}
-
-		return l_bReturn;
+		return p_writer.Write( m_vertex[0].GetIndex() )
+			&& p_writer.Write( m_vertex[1].GetIndex() )
+			&& p_writer.Write( m_vertex[2].GetIndex() )
+			&& p_writer.WriteFloats( l_values, 24 );
 	}
 
 	bool Face::Load( File & )
@@ -286,11 +285,12 @@ namespace Trivet3D
 		{
 			for ( uint32_t i = 0; i < 3; ++i )
 			{
-				m_vertex[i].SetNormal( &l_values[i * 3], false );
-				m_ptSmoothNormals[i] = Point< float, 3 >( &l_values[i * 3] );
-				m_vertex[i].SetTangent( &l_values[9 + i * 3], false );
-				m_ptSmoothTangents[i] = Point< float, 3 >( &l_values[9 + i * 3] );
-				m_vertex[i].SetTexCoord( &l_values[18 + i * 2], false );
+				float * l_pVertex = m_vertex[i].ptr();
+				std::copy_n( &l_values[i * 3], 3, l_pVertex + 3 );
+				std::copy_n( &l_values[9 + i * 3], 3, l_pVertex + 6 );
+				std::copy_n( &l_values[18 + i * 2], 2, l_pVertex + 9 );
+				std::copy_n( &l_values[i * 3], 3, m_ptSmoothNormals[i].GetCoords() );
+				std::copy_n( &l_values[9 + i * 3], 3, m_ptSmoothTangents[i].GetCoords() );
 			}
 		}
 

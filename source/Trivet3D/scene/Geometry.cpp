@@ -1,5 +1,7 @@
 #include "Trivet3D/scene/Geometry.h"
 
+#include "Trivet3D/scene/IdPoint.h"
+#include "Trivet3D/scene/Vertex.h"
 #include "Trivet3D/main/Logger.h"
 #include "Trivet3D/scene/Mesh.h"
 #include "Trivet3D/scene/Scene.h"
@@ -11,13 +13,14 @@ using namespace Trivet;
 namespace Trivet3D
 {
 	Geometry::Geometry( Scene * p_pScene, std::shared_ptr< Mesh > p_pMesh, std::shared_ptr< SceneNode > p_pNode, String const & p_strName )
-		: MovableObject( p_pScene, p_pNode.get(), p_strName, eGeometry )
+		: MovableObject( p_pScene, p_strName, eGeometry )
 		, m_eNormalsMode( p_pScene ? p_pScene->GetNormalsMode() : eNORMALS_MODE( 0 ) )
 		, m_pMesh( p_pMesh )
 		, m_bListsCreated( false )
 		, m_bVisible( true )
 		, m_bBuffersToRebuild( false )
 	{
+		_attachOnBuild( p_pNode.get() );
 	}
 
 	Geometry::~Geometry()
@@ -93,5 +96,25 @@ namespace Trivet3D
 		}
 
 		m_bVisible = l_bVisible;
+	}
+
+	namespace
+	{
+		String & AppendPoint( String & p_strText, char const * p_szKind, uint32_t p_uiIndex, Trivet::Math::Point< float, 3 > const & p_point )
+		{
+			p_strText << p_szKind << "[" << p_uiIndex << "] - Buffer : [" << static_cast< void const * >( p_point.GetCoords() ) << "] - (";
+			p_strText << p_point[0] << "," << p_point[1] << "," << p_point[2] << ")";
+			return p_strText;
+		}
+	}
+
+	String & operator<<( String & p_strText, IdPoint< float, 3 > const & p_point )
+	{
+		return AppendPoint( p_strText, "IdPoint3r", p_point.GetIndex(), p_point );
+	}
+
+	String & operator<<( String & p_strText, Vertex const & p_vertex )
+	{
+		return AppendPoint( p_strText, "Vertex", p_vertex.GetIndex(), p_vertex.GetCoords() );
 	}
 }

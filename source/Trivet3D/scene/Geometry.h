@@ -4,6 +4,7 @@
 #include "Trivet3D/scene/SmoothingGroup.h"
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 
 namespace Trivet3D
@@ -12,6 +13,8 @@ namespace Trivet3D
 	class Scene;
 	class SceneNode;
 	class Subdivider;
+	class Vertex;
+	template< typename T, uint32_t N > class IdPoint;
 
 	//! One instance of a mesh in a scene, drawn on its node; several geometries may share a mesh.
 	/*!
@@ -57,4 +60,9 @@ namespace Trivet3D
 	};
 
 	typedef std::shared_ptr< Geometry > GeometryPtr;
+
+	//! Diagnostic text of a mesh point: "IdPoint3r[<index>] - Buffer : [<address of its values>] - (x,y,z)".
+	Trivet::String & operator<<( Trivet::String & p_strText, IdPoint< float, 3 > const & p_point );
+	//! The same for a vertex, "Vertex[" standing for "IdPoint3r[".
+	Trivet::String & operator<<( Trivet::String & p_strText, Vertex const & p_vertex );
 }

@@ -22,7 +22,7 @@ namespace Trivet3D
 	}
 
 	Light::Light( Scene * p_pScene, std::shared_ptr< SceneNode > p_pNode, String const & p_strName, eLIGHT_TYPE p_eLightType )
-		: MovableObject( p_pScene, p_pNode.get(), p_strName, eLight )
+		: MovableObject( p_pScene, p_strName, eLight )
 		, Renderable< Light, LightRenderer >( this )
 		, m_bEnabled( false )
 		, m_clAmbient( 1.0f, 1.0f, 1.0f, 1.0f )
@@ -31,12 +31,8 @@ namespace Trivet3D
 		, m_ptPositionType( 0.0f, 0.0f, 0.0f, p_eLightType == eDirectional ? 0.0f : 1.0f )
 		, m_eLightType( p_eLightType )
 	{
-		if ( SceneNode * l_pNode = GetParent() )
-		{
-			m_ptPositionType[0] = l_pNode->GetPosition()[0];
-			m_ptPositionType[1] = l_pNode->GetPosition()[1];
-			m_ptPositionType[2] = l_pNode->GetPosition()[2];
-		}
+		// The node only ever asks a light for its type; a light is drawn by its scene once registered.
+		_attachOnBuild( p_pNode.get() );
 	}
 
 	Light::Light( Light const & p_other )

@@ -2,11 +2,9 @@
 
 #include "Trivet3D/scene/BinaryReader.h"
 #include "Trivet3D/scene/BinaryWriter.h"
+#include "Trivet3D/scene/Subdivider.h"
 #include "Trivet3D/scene/Submesh.h"
 
-#if __has_include( "Trivet3D/scene/Subdivider.h" )
-#	include "Trivet3D/scene/Subdivider.h"
-#endif
 
 #include "Trivet3D/scene/Face.h"
 
@@ -30,7 +28,7 @@ namespace Trivet3D
 		, Resource< Mesh >( p_pManager, p_strName )
 		, m_eMeshType( eCustom )
 		, m_bModified( false )
-		, m_bOk( false )
+		, m_pOk( std::make_shared< std::atomic< bool > >( false ) )
 	{
 	}
 
@@ -43,7 +41,7 @@ namespace Trivet3D
 		, m_box( p_other.m_box )
 		, m_sphere( p_other.m_sphere )
 		, m_submeshes( p_other.m_submeshes )
-		, m_bOk( p_other.m_bOk.load() )
+		, m_pOk( std::make_shared< std::atomic< bool > >( p_other.IsOk() ) )
 	{
 	}
 
@@ -57,7 +55,7 @@ namespace Trivet3D
 			m_box = p_other.m_box;
 			m_sphere = p_other.m_sphere;
 			m_submeshes = p_other.m_submeshes;
-			m_bOk = p_other.m_bOk.load();
+			m_pOk->store( p_other.IsOk() );
 		}
 
 		return *this;
@@ -180,7 +178,7 @@ namespace Trivet3D
 			l_pSubmesh->InitialiseBuffers();
 		}
 
-		m_bOk = true;
+		m_pOk->store( true );
 	}
 
 	bool Mesh::Subdivide( uint32_t p_uiIndex, std::shared_ptr< Subdivider > const & p_pDivider, bool p_bThreaded )
@@ -189,13 +187,27 @@ namespace Trivet3D
 
 		if ( l_bReturn )
 		{
-			m_bOk = false;
+			m_pOk->store( false );
 			Point< float, 3 > l_ptCenter( m_sphere.GetCenter() );
+
+			if ( p_bThreaded && p_pDivider )
+			{
+				// Drawable again only once the render thread has rebuilt the buffers.
+				std::weak_ptr< std::atomic< bool > > l_pOk = m_pOk;
+				p_pDivider->SetEventAppliedFunction( [l_pOk]()
+				{
+					if ( std::shared_ptr< std::atomic< bool > > l_pFlag = l_pOk.lock() )
+					{
+						l_pFlag->store( true );
+					}
+				} );
+			}
+
 			m_submeshes[p_uiIndex]->Subdivide( p_pDivider, &l_ptCenter, true, p_bThreaded );
 
 			if ( !p_bThreaded )
 			{
-				m_bOk = true;
+				m_pOk->store( true );
 			}
 		}
 

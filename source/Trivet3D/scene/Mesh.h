@@ -66,7 +66,7 @@ namespace Trivet3D
 		bool IsModified()const { return m_bModified; }
 		void SetModified( bool p_bModified ) { m_bModified = p_bModified; }
 		//! The submeshes' buffers are initialised.
-		bool IsOk()const { return m_bOk; }
+		bool IsOk()const { return m_pOk->load(); }
 		Trivet::Math::CubeBox & GetCubeBox() { return m_box; }
 		Trivet::Math::CubeBox const & GetCubeBox()const { return m_box; }
 		Trivet::Math::SphereBox & GetSphere() { return m_sphere; }
@@ -92,8 +92,8 @@ namespace Trivet3D
 		//! Has every submesh's renderer upload its buffers; the mesh is ready afterwards.
 		void InitialiseBuffers();
 		//! Refines one submesh with the divider around the mesh's centre; false for an index out of range.
-		//! A threaded run leaves the mesh not ready: InitialiseBuffers makes it ready again once the
-		//! divider's buffer rebuild has been applied.
+		//! A threaded run leaves the mesh not ready until the divider's rebuild has been applied on the
+		//! render thread (the divider's event-applied function is set for it).
 		virtual bool Subdivide( uint32_t p_uiIndex, std::shared_ptr< Subdivider > const & p_pDivider, bool p_bThreaded = false );
 		//! Builds the submeshes of a generated mesh; nothing for a plain one.
 		virtual void GeneratePoints();
@@ -134,6 +134,8 @@ namespace Trivet3D
 		Trivet::Math::CubeBox m_box;
 		Trivet::Math::SphereBox m_sphere;
 		SubmeshPtrArray m_submeshes;
-		std::atomic< bool > m_bOk;
+		//! The ready flag; shared with the function that sets it again after a threaded subdivision, which
+		//! may run after the mesh is gone.
+		std::shared_ptr< std::atomic< bool > > m_pOk;
 	};
 }

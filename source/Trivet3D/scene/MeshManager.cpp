@@ -8,6 +8,7 @@
 #include "Trivet3D/scene/Icosaedron.h"
 #include "Trivet3D/scene/Plane.h"
 #include "Trivet3D/scene/Projection.h"
+#include "Trivet3D/scene/SceneManager.h"
 #include "Trivet3D/scene/Sphere.h"
 #include "Trivet3D/scene/Torus.h"
 
@@ -128,6 +129,11 @@ namespace Trivet3D
 		return l_pReturn;
 	}
 
+	MaterialManager * MeshManager::GetMaterialManager()const
+	{
+		return m_pMaterialManager ? m_pMaterialManager : m_pSceneManager ? m_pSceneManager->GetMaterialManager() : nullptr;
+	}
+
 	void MeshManager::Clear()
 	{
 		Manager< Mesh >::Clear();
@@ -167,7 +173,7 @@ namespace Trivet3D
 		{
 			// Read unbound, so that a taken name is read as it is; bound once it is complete.
 			std::shared_ptr< Mesh > l_pMesh = std::make_shared< Mesh >( nullptr, String() );
-			l_bReturn = l_pMesh->Load( l_reader, m_pMaterialManager );
+			l_bReturn = l_pMesh->Load( l_reader, GetMaterialManager() );
 
 			if ( l_bReturn )
 			{

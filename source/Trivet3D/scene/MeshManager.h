@@ -40,9 +40,10 @@ namespace Trivet3D
 		bool Load( Trivet::Utils::File & p_file ) override;
 
 		SceneManager * GetSceneManager()const { return m_pSceneManager; }
-		//! Where loaded submeshes find their materials by name; none by default. Not owned.
+		//! Where loaded submeshes find their materials by name: the one set here, else the scene manager's.
+		//! Not owned.
 		void SetMaterialManager( MaterialManager * p_pMaterials ) { m_pMaterialManager = p_pMaterials; }
-		MaterialManager * GetMaterialManager()const { return m_pMaterialManager; }
+		MaterialManager * GetMaterialManager()const;
 
 	private:
 		bool _addElement( std::shared_ptr< Mesh > const & p_pMesh );

@@ -13,16 +13,12 @@ using namespace Trivet::Utils;
 
 namespace Trivet3D
 {
-	MovableObject::MovableObject( Scene * p_pScene, SceneNode * p_pNode, String const & p_strName, eTYPE p_eType )
+	MovableObject::MovableObject( Scene * p_pScene, String const & p_strName, eTYPE p_eType )
 		: m_strName( p_strName )
 		, m_pParent( nullptr )
 		, m_pScene( p_pScene )
 		, m_eType( p_eType )
 	{
-		if ( p_pNode )
-		{
-			p_pNode->AttachObject( this );
-		}
 	}
 
 	MovableObject::MovableObject( MovableObject const & p_other )
@@ -142,5 +138,13 @@ namespace Trivet3D
 
 	void MovableObject::Cleanup()
 	{
+	}
+
+	void MovableObject::_attachOnBuild( SceneNode * p_pNode )
+	{
+		if ( p_pNode )
+		{
+			p_pNode->AttachObject( this );
+		}
 	}
 }

@@ -35,8 +35,9 @@ namespace Trivet3D
 		} eTYPE;
 
 	public:
-		//! Attaches the object to the node when one is given.
-		MovableObject( Scene * p_pScene, SceneNode * p_pNode, Trivet::String const & p_strName, eTYPE p_eType );
+		//! Hangs on no node yet: each concrete class attaches itself once it is built (_attachOnBuild), so that
+		//! the render thread never meets a half-built object in a node.
+		MovableObject( Scene * p_pScene, Trivet::String const & p_strName, eTYPE p_eType );
 		//! Name, scene and type of the other; the copy hangs on no node.
 		MovableObject( MovableObject const & p_other );
 		//! Name, scene and type of the other; this object keeps its own node.
@@ -69,6 +70,8 @@ namespace Trivet3D
 		Scene * GetScene()const { return m_pScene; }
 
 	protected:
+		//! Attaches the object to the node when one is given; called at the end of the constructors.
+		void _attachOnBuild( SceneNode * p_pNode );
 		//! The name alone, for the scene and the node, which keep their keys in step themselves.
 		void _setName( Trivet::String const & p_strName ) { m_strName = p_strName; }
 		void _setScene( Scene * p_pScene ) { m_pScene = p_pScene; }

@@ -13,9 +13,9 @@ namespace Trivet3D
 {
 	namespace
 	{
-		// Cells four float epsilons wide: every point closer than the epsilon to a position lies in one of
-		// the (at most two) cells that [x - 2 eps, x + 2 eps] covers on each axis.
-		constexpr double CellsPerUnit = 2097152.0;
+		// Cells of 2^-16: every point closer than the float epsilon to a position lies in one of the cells
+		// that [x - 2 eps, x + 2 eps] covers on each axis, mostly one, at most two.
+		constexpr double CellsPerUnit = 65536.0;
 		constexpr double SearchMargin = 2.0 * double( Epsilon );
 		// Beyond this a coordinate's cell number would lose its meaning; such points are searched apart.
 		constexpr double GridLimit = 1099511627776.0;
@@ -45,13 +45,15 @@ namespace Trivet3D
 
 	size_t PnTrianglesDivider::CellKeyHash::operator()( CellKey const & p_key )const
 	{
-		uint64_t l_uiHash = 1469598103934665603ull;
+		// Neighbouring cells differ in their low bits only: every bit of each number is mixed in.
+		uint64_t l_uiHash = 0;
 
 		for ( int64_t l_iValue : p_key )
 		{
-			l_uiHash ^= uint64_t( l_iValue );
-			l_uiHash *= 1099511628211ull;
-			l_uiHash ^= l_uiHash >> 29;
+			uint64_t l_uiValue = uint64_t( l_iValue ) + l_uiHash + 0x9E3779B97F4A7C15ull;
+			l_uiValue = ( l_uiValue ^ ( l_uiValue >> 30 ) ) * 0xBF58476D1CE4E5B9ull;
+			l_uiValue = ( l_uiValue ^ ( l_uiValue >> 27 ) ) * 0x94D049BB133111EBull;
+			l_uiHash = l_uiValue ^ ( l_uiValue >> 31 );
 		}
 
 		return size_t( l_uiHash );

@@ -17,6 +17,7 @@
 #include "trivetutils/ScopedLock.h"
 
 #include <algorithm>
+#include <functional>
 #include <set>
 
 using namespace Trivet;
@@ -96,9 +97,13 @@ namespace Trivet3D
 
 	Scene::~Scene()
 	{
+		{
+			// Whatever outlives the scene must not reach it any more.
+			ScopedLock l_lock( m_mutex );
+			_forgetOwnership();
+		}
 		ClearScene();
 		ScopedLock l_lock( m_mutex );
-		_forgetOwnership();
 		m_pRootCamera.reset();
 		m_pRootNode.reset();
 		m_mapCameras.clear();
@@ -592,11 +597,14 @@ namespace Trivet3D
 		{
 			ScopedLock l_lock( m_mutex );
 			ScopedLock l_lockOther( p_pScene->m_mutex );
+			std::set< void const * > l_setMoved;
 			_mergeNodes( *p_pScene );
-			_mergeObjects( *p_pScene, p_pScene->m_mapLights, m_mapLights );
-			_mergeObjects( *p_pScene, p_pScene->m_mapCameras, m_mapCameras );
-			_mergeObjects( *p_pScene, p_pScene->m_mapGeometries, m_mapGeometries );
-			_mergeObjects( *p_pScene, p_pScene->m_mapNewGeometries, m_mapNewGeometries );
+			_mergeObjects( *p_pScene, p_pScene->m_mapLights, m_mapLights, l_setMoved );
+			_mergeObjects( *p_pScene, p_pScene->m_mapCameras, m_mapCameras, l_setMoved );
+			_mergeObjects( *p_pScene, p_pScene->m_mapGeometries, m_mapGeometries, l_setMoved );
+			_mergeObjects( *p_pScene, p_pScene->m_mapNewGeometries, m_mapNewGeometries, l_setMoved );
+			// Nodes and objects that came along without being registered.
+			_adopt( *m_pRootNode, *p_pScene );
 			m_bChanged = true;
 			m_clAmbientLight = p_pScene->m_clAmbientLight;
 		}
@@ -729,14 +737,14 @@ namespace Trivet3D
 	}
 
 	template< class T >
-	void Scene::_mergeObjects( Scene & p_other, std::map< String, std::shared_ptr< T > > & p_source, std::map< String, std::shared_ptr< T > > & p_destination )
+	void Scene::_mergeObjects( Scene & p_other, std::map< String, std::shared_ptr< T > > & p_source, std::map< String, std::shared_ptr< T > > & p_destination, std::set< void const * > & p_setMoved )
 	{
 		for ( typename std::map< String, std::shared_ptr< T > >::value_type const & l_pair : p_source )
 		{
 			std::shared_ptr< T > const & l_pObject = l_pair.second;
 
 			// A pending geometry already moved with the geometry registry keeps the name it was given there.
-			if ( l_pObject->GetScene() != this )
+			if ( p_setMoved.insert( l_pObject.get() ).second )
 			{
 				String l_strName = _mergedName( p_other, *l_pObject, p_destination );
 
@@ -770,6 +778,27 @@ namespace Trivet3D
 		}
 
 		p_source.clear();
+	}
+
+	void Scene::_adopt( SceneNode & p_node, Scene const & p_other )
+	{
+		if ( p_node.GetScene() == &p_other )
+		{
+			p_node._setScene( this );
+		}
+
+		for ( SceneNode::MovableObjectStrMap::value_type const & l_pair : p_node.GetAttachedObjects() )
+		{
+			if ( l_pair.second->GetScene() == &p_other )
+			{
+				l_pair.second->_setScene( this );
+			}
+		}
+
+		for ( SceneNode::SceneNodeStrMap::value_type const & l_pair : p_node.GetChilds() )
+		{
+			_adopt( *l_pair.second, p_other );
+		}
 	}
 
 	bool Scene::_renameNode( SceneNode & p_node, String const & p_strName )
@@ -896,11 +925,22 @@ namespace Trivet3D
 				p_pObject->_setScene( nullptr );
 			}
 		};
-		auto l_forgetNode = [this]( SceneNode * p_pNode )
+		// The node, its objects and its whole subtree.
+		std::function< void( SceneNode * ) > l_forgetNode = [this, &l_forgetObject, &l_forgetNode]( SceneNode * p_pNode )
 		{
 			if ( p_pNode && p_pNode->GetScene() == this )
 			{
 				p_pNode->_setScene( nullptr );
+
+				for ( SceneNode::MovableObjectStrMap::value_type const & l_pair : p_pNode->GetAttachedObjects() )
+				{
+					l_forgetObject( l_pair.second );
+				}
+
+				for ( SceneNode::SceneNodeStrMap::value_type const & l_pair : p_pNode->GetChilds() )
+				{
+					l_forgetNode( l_pair.second );
+				}
 			}
 		};
 
@@ -938,6 +978,16 @@ namespace Trivet3D
 		}
 
 		for ( GeometryPtrStrMap::value_type const & l_pair : m_mapNewGeometries )
+		{
+			l_forgetObject( l_pair.second.get() );
+		}
+
+		for ( LightPtrStrMap::value_type const & l_pair : m_mapLights )
+		{
+			l_forgetObject( l_pair.second.get() );
+		}
+
+		for ( GeometryPtrStrMap::value_type const & l_pair : m_mapGeometries )
 		{
 			l_forgetObject( l_pair.second.get() );
 		}

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace Trivet3D
@@ -142,7 +143,10 @@ namespace Trivet3D
 	private:
 		void _deleteToDelete();
 		void _mergeNodes( Scene & p_other );
-		template< class T > void _mergeObjects( Scene & p_other, std::map< Trivet::String, std::shared_ptr< T > > & p_source, std::map< Trivet::String, std::shared_ptr< T > > & p_destination );
+		//! p_setMoved holds the objects already moved by this merge, which keep the name they were given.
+		template< class T > void _mergeObjects( Scene & p_other, std::map< Trivet::String, std::shared_ptr< T > > & p_source, std::map< Trivet::String, std::shared_ptr< T > > & p_destination, std::set< void const * > & p_setMoved );
+		//! Every node and attached object of the subtree that still belongs to the other scene now belongs to this one.
+		void _adopt( SceneNode & p_node, Scene const & p_other );
 		//! A name, prefixed by the other scene's name as often as needed, under which the object may enter.
 		template< class T > Trivet::String _mergedName( Scene const & p_other, MovableObject const & p_object, std::map< Trivet::String, std::shared_ptr< T > > const & p_destination )const;
 		//! Renames a node, re-keying its registry entry and its parent's children; false when either holds

@@ -18,17 +18,36 @@ namespace Trivet3D
 {
 	namespace
 	{
-		//! The interior angle between two edges; 0 when one of them has no length.
-		float CornerAngle( Point< float, 3 > const & p_a, Point< float, 3 > const & p_b )
+		// Raw float arithmetic, in the order and the precision of the Point operations.
+		inline float Dot( float const * p_a, float const * p_b )
 		{
-			float l_fLengths = float( p_a.GetLength() * p_b.GetLength() );
+			return p_a[0] * p_b[0] + p_a[1] * p_b[1] + p_a[2] * p_b[2];
+		}
+
+		inline void Normalise( float * p_pValues )
+		{
+			float l_fLength = std::sqrt( Dot( p_pValues, p_pValues ) );
+
+			if ( !IsNull( l_fLength ) )
+			{
+				p_pValues[0] /= l_fLength;
+				p_pValues[1] /= l_fLength;
+				p_pValues[2] /= l_fLength;
+			}
+		}
+
+		//! The interior angle at p between the edges towards a and b; 0 when one of them has no length.
+		inline float CornerAngle( float const * p_p, float const * p_a, float const * p_b )
+		{
+			float const l_a[3] = { p_a[0] - p_p[0], p_a[1] - p_p[1], p_a[2] - p_p[2] };
+			float const l_b[3] = { p_b[0] - p_p[0], p_b[1] - p_p[1], p_b[2] - p_p[2] };
+			float l_fLengths = std::sqrt( Dot( l_a, l_a ) ) * std::sqrt( Dot( l_b, l_b ) );
 			float l_fReturn = 0.0f;
 
 			if ( l_fLengths > 0.0f )
 			{
-				float l_fCos = float( p_a.Dot( p_b ) / l_fLengths );
 				// Rounding may take the cosine past 1: acos would give NaN.
-				l_fReturn = std::abs( std::acos( std::clamp( l_fCos, -1.0f, 1.0f ) ) );
+				l_fReturn = std::abs( std::acos( std::clamp( Dot( l_a, l_b ) / l_fLengths, -1.0f, 1.0f ) ) );
 			}
 
 			return l_fReturn;
@@ -81,21 +100,23 @@ namespace Trivet3D
 	{
 		// The sums run face by face and corner by corner, which is the order of each point's own list of
 		// (angle, face) records: the result is that of summing the lists one after the other.
-		std::vector< Point< float, 3 > > l_arrayNormals( p_uiNbPoints );
-		std::vector< Point< float, 3 > > l_arrayTangents( p_uiNbPoints );
+		std::vector< float > l_arrayNormals( size_t( p_uiNbPoints ) * 3 );
+		std::vector< float > l_arrayTangents( size_t( p_uiNbPoints ) * 3 );
 
 		for ( FacePtr const & l_pFace : m_faces )
 		{
 			Face const & l_face = *l_pFace;
-			Point< float, 3 > const & l_p0 = l_face.GetVertex( 0 ).GetCoords();
-			Point< float, 3 > const & l_p1 = l_face.GetVertex( 1 ).GetCoords();
-			Point< float, 3 > const & l_p2 = l_face.GetVertex( 2 ).GetCoords();
+			float const * l_p0 = l_face.GetVertex( 0 ).const_ptr();
+			float const * l_p1 = l_face.GetVertex( 1 ).const_ptr();
+			float const * l_p2 = l_face.GetVertex( 2 ).const_ptr();
 			float const l_fAngles[3] =
 			{
-				CornerAngle( l_p2 - l_p0, l_p1 - l_p0 ),
-				CornerAngle( l_p0 - l_p1, l_p2 - l_p1 ),
-				CornerAngle( l_p0 - l_p2, l_p1 - l_p2 ),
+				CornerAngle( l_p0, l_p2, l_p1 ),
+				CornerAngle( l_p1, l_p0, l_p2 ),
+				CornerAngle( l_p2, l_p0, l_p1 ),
 			};
+			float const * l_pNormal = l_face.GetFlatNormal().GetCoords();
+			float const * l_pTangent = l_face.GetFlatTangent().GetCoords();
 
 			for ( uint32_t k = 0; k < 3; ++k )
 			{
@@ -103,31 +124,46 @@ namespace Trivet3D
 
 				if ( l_uiIndex < p_uiNbPoints )
 				{
-					l_arrayNormals[l_uiIndex] += l_face.GetFlatNormal() * l_fAngles[k];
-					l_arrayTangents[l_uiIndex] += l_face.GetFlatTangent() * l_fAngles[k];
+					float * l_pSumN = &l_arrayNormals[size_t( l_uiIndex ) * 3];
+					float * l_pSumT = &l_arrayTangents[size_t( l_uiIndex ) * 3];
+
+					for ( uint32_t c = 0; c < 3; ++c )
+					{
+						l_pSumN[c] += l_pNormal[c] * l_fAngles[k];
+						l_pSumT[c] += l_pTangent[c] * l_fAngles[k];
+					}
 				}
 			}
 		}
 
-		for ( uint32_t i = 0; i < p_uiNbPoints; ++i )
+		for ( size_t i = 0; i < p_uiNbPoints; ++i )
 		{
-			l_arrayNormals[i].Normalise();
-			l_arrayTangents[i].Normalise();
+			Normalise( &l_arrayNormals[i * 3] );
+			Normalise( &l_arrayTangents[i * 3] );
 		}
 
 		for ( FacePtr const & l_pFace : m_faces )
 		{
+			Face & l_face = *l_pFace;
+
 			for ( uint32_t k = 0; k < 3; ++k )
 			{
-				Vertex & l_vertex = l_pFace->GetVertex( k );
-				uint32_t l_uiIndex = l_vertex.GetIndex();
+				// Manual vertices are overwritten too, and stay manual.
+				float * l_pVertex = l_face.GetVertex( k ).ptr();
+				uint32_t l_uiIndex = l_face.GetVertex( k ).GetIndex();
 
 				if ( l_uiIndex < p_uiNbPoints )
 				{
-					l_vertex.SetNormal( l_arrayNormals[l_uiIndex], false );
-					l_vertex.SetTangent( l_arrayTangents[l_uiIndex], false );
-					l_pFace->SetSmoothNormal( k, l_arrayNormals[l_uiIndex] );
-					l_pFace->SetSmoothTangent( k, l_arrayTangents[l_uiIndex] );
+					float const * l_pNormal = &l_arrayNormals[size_t( l_uiIndex ) * 3];
+					float const * l_pTangent = &l_arrayTangents[size_t( l_uiIndex ) * 3];
+					std::copy_n( l_pNormal, 3, l_pVertex + 3 );
+					std::copy_n( l_pTangent, 3, l_pVertex + 6 );
+					float * l_pSmoothN = l_face.GetSmoothNormal( k ).GetCoords();
+					float * l_pSmoothT = l_face.GetSmoothTangent( k ).GetCoords();
+					std::copy_n( l_pNormal, 3, l_pSmoothN );
+					std::copy_n( l_pTangent, 3, l_pSmoothT );
+					Normalise( l_pSmoothN );
+					Normalise( l_pSmoothT );
 				}
 			}
 		}
@@ -189,6 +225,12 @@ namespace Trivet3D
 		if ( l_bReturn && !m_pSubmesh )
 		{
 			l_bReturn = p_reader.Fail( "group without submesh" );
+		}
+
+		if ( l_bReturn )
+		{
+			// The count fits in what the file holds.
+			m_faces.reserve( m_faces.size() + l_uiCount );
 		}
 
 		for ( uint32_t i = 0; i < l_uiCount && l_bReturn; ++i )

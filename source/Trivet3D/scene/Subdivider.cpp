@@ -479,16 +479,16 @@ namespace Trivet3D
 	void Subdivider::_setTextCoords( FacePtr const & p_pFace, Vertex const & p_a, Vertex const & p_b, Vertex const & p_c, Vertex const & p_ab, Vertex const & p_bc, Vertex const & p_ca, uint32_t p_uiGroup )
 	{
 		uint32_t const l_indices[6] = { p_a.GetIndex(), p_b.GetIndex(), p_c.GetIndex(), p_ab.GetIndex(), p_bc.GetIndex(), p_ca.GetIndex() };
-		_setTextCoords( p_pFace, l_indices, p_uiGroup );
+		_addFourFaces( p_pFace, l_indices, p_uiGroup );
 	}
 
 	void Subdivider::_setTextCoords( FacePtr const & p_pFace, IdPointPtr const & p_a, IdPointPtr const & p_b, IdPointPtr const & p_c, IdPointPtr const & p_ab, IdPointPtr const & p_bc, IdPointPtr const & p_ca, uint32_t p_uiGroup )
 	{
 		uint32_t const l_indices[6] = { p_a->GetIndex(), p_b->GetIndex(), p_c->GetIndex(), p_ab->GetIndex(), p_bc->GetIndex(), p_ca->GetIndex() };
-		_setTextCoords( p_pFace, l_indices, p_uiGroup );
+		_addFourFaces( p_pFace, l_indices, p_uiGroup );
 	}
 
-	void Subdivider::_setTextCoords( FacePtr const & p_pFace, uint32_t const ( & p_indices )[6], uint32_t p_uiGroup )
+	void Subdivider::_addFourFaces( FacePtr const & p_pFace, uint32_t const ( & p_indices )[6], uint32_t p_uiGroup )
 	{
 		Face const & l_face = *p_pFace;
 		Point2r const l_tA( l_face.GetVertex( 0 ).GetTexCoord() );

@@ -136,7 +136,7 @@ namespace Trivet3D
 		void _setTextCoords( FacePtr const & p_pFace, IdPointPtr const & p_a, IdPointPtr const & p_b, IdPointPtr const & p_c, IdPointPtr const & p_ab, IdPointPtr const & p_bc, IdPointPtr const & p_ca, uint32_t p_uiGroup );
 
 	private:
-		void _setTextCoords( FacePtr const & p_pFace, uint32_t const ( & p_indices )[6], uint32_t p_uiGroup );
+		void _addFourFaces( FacePtr const & p_pFace, uint32_t const ( & p_indices )[6], uint32_t p_uiGroup );
 		void _runThreaded();
 		void _postFrameEvent();
 		void _takeSubmeshReference();

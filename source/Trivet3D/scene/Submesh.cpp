@@ -13,10 +13,7 @@
 #include "Trivet3D/material/Material.h"
 #include "Trivet3D/material/Pass.h"
 
-#if __has_include( "Trivet3D/scene/Subdivider.h" )
-#	include "Trivet3D/scene/Subdivider.h"
-#	define TRIVET_SUBMESH_SUBDIVIDER 1
-#endif
+#include "Trivet3D/scene/Subdivider.h"
 
 #include "trivetutils/File.h"
 
@@ -115,6 +112,12 @@ namespace Trivet3D
 	{
 		if ( this != &p_other )
 		{
+			if ( m_pRenderer != p_other.m_pRenderer && ( !m_pRenderer || m_pRenderer.use_count() == 1 ) )
+			{
+				_unlinkVertices();
+				_releaseOwnBuffers();
+			}
+
 			Renderable< Submesh, SubmeshRenderer >::operator=( p_other );
 			m_material = p_other.m_material;
 			m_strMaterialName = p_other.m_strMaterialName;
@@ -427,13 +430,14 @@ namespace Trivet3D
 			for ( FacePtr const & l_pFace : l_pGroup->GetFaces() )
 			{
 				Face & l_face = *l_pFace;
-				Vertex const & l_v0 = static_cast< Face const & >( l_face ).GetVertex( 0 );
-				Vertex const & l_v1 = static_cast< Face const & >( l_face ).GetVertex( 1 );
-				Vertex const & l_v2 = static_cast< Face const & >( l_face ).GetVertex( 2 );
-				Point< float, 3 > l_e1 = l_v1.GetCoords() - l_v0.GetCoords();
-				Point< float, 3 > l_e2 = l_v2.GetCoords() - l_v0.GetCoords();
-				Point< float, 2 > l_uv1 = l_v1.GetTexCoord() - l_v0.GetTexCoord();
-				Point< float, 2 > l_uv2 = l_v2.GetTexCoord() - l_v0.GetTexCoord();
+				// Positions are floats 0 to 2 of a vertex, texture coordinates floats 9 and 10.
+				float const * l_v0 = static_cast< Face const & >( l_face ).GetVertex( 0 ).const_ptr();
+				float const * l_v1 = static_cast< Face const & >( l_face ).GetVertex( 1 ).const_ptr();
+				float const * l_v2 = static_cast< Face const & >( l_face ).GetVertex( 2 ).const_ptr();
+				Point< float, 3 > const l_e1( l_v1[0] - l_v0[0], l_v1[1] - l_v0[1], l_v1[2] - l_v0[2] );
+				Point< float, 3 > const l_e2( l_v2[0] - l_v0[0], l_v2[1] - l_v0[1], l_v2[2] - l_v0[2] );
+				float const l_uv1[2] = { l_v1[9] - l_v0[9], l_v1[10] - l_v0[10] };
+				float const l_uv2[2] = { l_v2[9] - l_v0[9], l_v2[10] - l_v0[10] };
 				l_face.SetFlatNormal( l_e2.Cross( l_e1 ) );
 				float l_fR = l_uv1[1] * l_uv2[0] - l_uv2[1] * l_uv1[0];
 
@@ -502,7 +506,6 @@ namespace Trivet3D
 
 	void Submesh::Subdivide( std::shared_ptr< Subdivider > const & p_pDivider, Point< float, 3 > const * p_pCenter, bool p_bGenerateBuffers, bool p_bThreaded )
 	{
-#if defined( TRIVET_SUBMESH_SUBDIVIDER )
 		if ( p_pDivider )
 		{
 			_unlinkVertices();
@@ -516,12 +519,6 @@ namespace Trivet3D
 			_fetchBuffers();
 			p_pDivider->Subdivide( p_pCenter ? *p_pCenter : Point< float, 3 >(), p_bGenerateBuffers, p_bThreaded );
 		}
-#else
-		( void )p_pDivider;
-		( void )p_pCenter;
-		( void )p_bGenerateBuffers;
-		( void )p_bThreaded;
-#endif
 	}
 
 	void Submesh::Cleanup()

@@ -36,8 +36,9 @@ namespace Trivet3D
 	buffer in place. It fills the triangle, line and point index buffers; the other four stay empty.
 	Every index given from outside (points, groups) is checked: AddFace refuses an index out of range
 	with an empty pointer, and the caller reports it.
-	Without a render system the submesh has no renderer and no buffers: points, faces and normals work,
-	buffer generation does nothing.
+	The buffers are the renderer's when it offers them; otherwise the submesh takes them from the render
+	system's buffer factories and hands them back itself. Without a render system the submesh has no
+	renderer and no buffers: points, faces and normals work, buffer generation does nothing.
 	*/
 	class Submesh
 		: public Trivet::Utils::Serialisable

@@ -9,16 +9,98 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
-#include <vector>
 
 namespace Trivet3D
 {
 	using Trivet::String;
 
+	uint32_t SplitParts( String const & p_strText, char const * p_szSeparators, uint32_t p_uiMaxCuts, TextPart * p_pParts )
+	{
+		// The cuts of String::Split, empty parts kept: a run of separators is one cut, a leading one gives an
+		// empty first part and a trailing one an empty last part.
+		uint32_t l_uiCount = 0;
+
+		if ( !p_strText.empty() && *p_szSeparators && p_uiMaxCuts > 0 )
+		{
+			std::size_t const l_npos = String::npos;
+			std::size_t l_uiStart = 0;
+			uint32_t l_uiCuts = 0;
+			std::size_t l_uiPos;
+
+			do
+			{
+				l_uiPos = l_uiStart == l_npos ? l_npos : p_strText.std::string::find_first_of( p_szSeparators, l_uiStart );
+
+				if ( l_uiPos != l_uiStart )
+				{
+					if ( l_uiPos == l_npos || l_uiCuts == p_uiMaxCuts )
+					{
+						p_pParts[l_uiCount++] = { l_uiStart, p_strText.size() - l_uiStart };
+						break;
+					}
+
+					p_pParts[l_uiCount++] = { l_uiStart, l_uiPos - l_uiStart };
+				}
+				else
+				{
+					p_pParts[l_uiCount++] = { l_uiStart == l_npos ? p_strText.size() : l_uiStart, 0 };
+				}
+
+				l_uiStart = l_uiPos == l_npos ? l_npos : p_strText.std::string::find_first_not_of( p_szSeparators, l_uiPos + 1 );
+				++l_uiCuts;
+			}
+			while ( l_uiPos != l_npos );
+		}
+
+		return l_uiCount;
+	}
+
+	namespace
+	{
+		//! Converts a copy of the part alone, so that the conversion never reads on into the next parts (it
+		//! skips leading white space, which a part may start with when it is no separator).
+		template< typename T, typename Converter >
+		T ConvertPart( String const & p_strText, TextPart const & p_part, Converter p_converter )
+		{
+			T l_tReturn = T( 0 );
+
+			if ( p_part.m_uiLength < 64 )
+			{
+				char l_szPart[64];
+				p_strText.copy( l_szPart, p_part.m_uiLength, p_part.m_uiStart );
+				l_szPart[p_part.m_uiLength] = '\0';
+				l_tReturn = p_converter( l_szPart );
+			}
+			else
+			{
+				l_tReturn = p_converter( p_strText.substr( p_part.m_uiStart, p_part.m_uiLength ).c_str() );
+			}
+
+			return l_tReturn;
+		}
+	}
+
+	double PartToDouble( String const & p_strText, TextPart const & p_part )
+	{
+		return ConvertPart< double >( p_strText, p_part, []( char const * p_szText )
+		{
+			return strtod_l( p_szText, nullptr, Trivet::Utils::GetCLocale() );
+		} );
+	}
+
+	float PartToFloat( String const & p_strText, TextPart const & p_part )
+	{
+		return ConvertPart< float >( p_strText, p_part, []( char const * p_szText )
+		{
+			return strtof_l( p_szText, nullptr, Trivet::Utils::GetCLocale() );
+		} );
+	}
+
 	bool ParseNumbers( String const & p_strText, uint32_t p_uiCount, double * p_pValues, SceneFileContextPtr const & p_pContext )
 	{
-		std::vector< String > l_arrayParts = p_strText.Split( " \t,;", 10, true );
-		bool l_bReturn = l_arrayParts.size() >= p_uiCount;
+		TextPart l_parts[11];
+		uint32_t l_uiParts = SplitParts( p_strText, " \t,;", 10, l_parts );
+		bool l_bReturn = l_uiParts >= p_uiCount;
 
 		if ( !l_bReturn )
 		{
@@ -26,14 +108,14 @@ namespace Trivet3D
 		}
 		else
 		{
-			if ( l_arrayParts.size() > p_uiCount )
+			if ( l_uiParts > p_uiCount )
 			{
 				SceneFileParser::ParseWarning( "More arguments than needed, keeping only the first ones", p_pContext );
 			}
 
 			for ( uint32_t i = 0; i < p_uiCount; ++i )
 			{
-				p_pValues[i] = strtod_l( l_arrayParts[i].c_str(), nullptr, Trivet::Utils::GetCLocale() );
+				p_pValues[i] = PartToDouble( p_strText, l_parts[i] );
 			}
 		}
 

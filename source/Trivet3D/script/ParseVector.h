@@ -5,11 +5,27 @@
 #include "trivetutils/Point.h"
 #include "trivetutils/String.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
 
 namespace Trivet3D
 {
+	//! One part of a text, where String::Split would have cut it.
+	struct TextPart
+	{
+		std::size_t m_uiStart;
+		std::size_t m_uiLength;
+	};
+
+	//! The parts String::Split( p_szSeparators, p_uiMaxCuts, true ) gives, without copying them: at most
+	//! p_uiMaxCuts + 1 of them are written into p_pParts, and their count is returned.
+	uint32_t SplitParts( Trivet::String const & p_strText, char const * p_szSeparators, uint32_t p_uiMaxCuts, TextPart * p_pParts );
+	//! A part read as a decimal number in the "C" locale, as by atof on the part alone; an empty part gives 0.
+	double PartToDouble( Trivet::String const & p_strText, TextPart const & p_part );
+	//! The same, as a float, as by String::ToFloat.
+	float PartToFloat( Trivet::String const & p_strText, TextPart const & p_part );
+
 	//! The first p_uiCount numbers of a directive's text, cut at any of " \t,;" (runs count as one).
 	/*!
 	Fewer parts: the error "Wrong number of args", the values untouched, false. More parts: the warning

@@ -1,6 +1,7 @@
 #include "Trivet3D/script/SceneFileContext.h"
 
 #include "Trivet3D/material/MaterialManager.h"
+#include "Trivet3D/scene/Face.h"
 #include "Trivet3D/scene/Geometry.h"
 #include "Trivet3D/scene/Light.h"
 #include "Trivet3D/scene/Mesh.h"
@@ -86,6 +87,7 @@ namespace Trivet3D
 		m_ullLine = 0;
 		m_strName.clear();
 		m_strName2.clear();
+		m_arrayCornerVectors.clear();
 	}
 
 	void SceneFileContext::Release()

@@ -3,8 +3,10 @@
 #include "trivetutils/Path.h"
 #include "trivetutils/String.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace Trivet
 {
@@ -22,6 +24,7 @@ namespace Trivet
 namespace Trivet3D
 {
 	class CgFrameVariable;
+	class Face;
 	class CgShaderObject;
 	class CgShaderProgram;
 	class FrameVariable;
@@ -81,6 +84,15 @@ namespace Trivet3D
 			eSECTION_CG_SHADER_VARIABLE = 21,
 			eSECTION_COUNT = 22,
 		} eSECTION;
+
+		//! A normal or a tangent a script gave a face corner.
+		struct CornerVector
+		{
+			std::shared_ptr< Face > m_pFace;
+			uint32_t m_uiCorner;
+			bool m_bTangent;
+			std::array< float, 3 > m_values;
+		};
 
 	public:
 		explicit SceneFileContext( SceneManager * p_pSceneManager );
@@ -155,6 +167,8 @@ namespace Trivet3D
 		uint32_t m_eSection;
 		//! The section a text overlay block returns to.
 		uint32_t m_eOverlaySection;
+		//! The corner normals and tangents of the current mesh block, given again once its normals are computed.
+		std::vector< CornerVector > m_arrayCornerVectors;
 	};
 
 	typedef std::shared_ptr< SceneFileContext > SceneFileContextPtr;

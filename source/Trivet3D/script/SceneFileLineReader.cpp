@@ -94,7 +94,18 @@ namespace Trivet3D
 
 		if ( !m_bFileEnd )
 		{
-			m_file.ReadLine( m_strBuffer, cuChunkSize, s_strNoSeparator );
+			if ( m_bCountBytes )
+			{
+				// Plain bytes are read as they are: a block at once.
+				m_strBuffer.resize( cuChunkSize );
+				m_strBuffer.resize( m_file.Read( m_strBuffer.data(), cuChunkSize ) );
+			}
+			else
+			{
+				// The file decodes its characters into UTF-8.
+				m_file.ReadLine( m_strBuffer, cuChunkSize, s_strNoSeparator );
+			}
+
 			m_bFileEnd = m_strBuffer.empty();
 		}
 

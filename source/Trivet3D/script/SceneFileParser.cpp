@@ -99,6 +99,9 @@ namespace Trivet3D
 	{
 		_registerSceneDirectives();
 		_registerGeometryDirectives();
+		_registerMaterialDirectives();
+		_registerShaderDirectives();
+		_registerOverlayDirectives();
 	}
 
 	SceneFileParser::~SceneFileParser()
@@ -182,18 +185,14 @@ namespace Trivet3D
 	bool SceneFileParser::_invokeParser( String & p_strLine, AttributeParserMap const & p_parsers )
 	{
 		bool l_bReturn = false;
-		std::vector< String > l_arrayParts = p_strLine.Split( " \t", 1, true );
-		String l_strKeyword;
+		// The keyword runs to the first blank; the parameters are the rest, trimmed.
+		std::size_t l_uiEnd = p_strLine.find_first_of( " \t" );
+		String l_strKeyword( p_strLine.substr( 0, l_uiEnd ) );
 		String l_strParams;
 
-		if ( !l_arrayParts.empty() )
+		if ( l_uiEnd != String::npos )
 		{
-			l_strKeyword = l_arrayParts[0];
-		}
-
-		if ( l_arrayParts.size() > 1 )
-		{
-			l_strParams = l_arrayParts[1];
+			l_strParams = p_strLine.substr( l_uiEnd );
 			TrimBlanks( l_strParams );
 		}
 

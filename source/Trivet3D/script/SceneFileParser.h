@@ -86,6 +86,9 @@ namespace Trivet3D
 
 		void _registerSceneDirectives();
 		void _registerGeometryDirectives();
+		void _registerMaterialDirectives();
+		void _registerShaderDirectives();
+		void _registerOverlayDirectives();
 
 	private:
 		SectionTables m_tables;

@@ -16,6 +16,7 @@
 
 #include "trivetutils/Point.h"
 
+#include <array>
 #include <cmath>
 #include <exception>
 #include <vector>
@@ -174,43 +175,73 @@ namespace Trivet3D
 		}
 
 		//! The numbers of a uv, normals or tangents line, cut at spaces only.
-		std::vector< float > FaceValues( String const & p_strParams )
+		struct FaceNumbers
 		{
-			std::vector< String > l_arrayParts = p_strParams.Split( " ", 20, true );
-			std::vector< float > l_arrayReturn;
-			l_arrayReturn.reserve( l_arrayParts.size() );
+			uint32_t m_uiCount;
+			std::array< float, 21 > m_values;
 
-			for ( String const & l_strPart : l_arrayParts )
+			std::size_t size()const { return m_uiCount; }
+			float const & operator[]( std::size_t p_uiIndex )const { return m_values[p_uiIndex]; }
+		};
+
+		FaceNumbers FaceValues( String const & p_strParams )
+		{
+			TextPart l_parts[21];
+			FaceNumbers l_return;
+			l_return.m_uiCount = SplitParts( p_strParams, " ", 20, l_parts );
+
+			for ( uint32_t i = 0; i < l_return.m_uiCount; ++i )
 			{
-				l_arrayReturn.push_back( l_strPart.ToFloat() );
+				l_return.m_values[i] = PartToFloat( p_strParams, l_parts[i] );
 			}
 
-			return l_arrayReturn;
+			return l_return;
+		}
+
+		void SetCornerVector( ScriptContext::CornerVector const & p_vector )
+		{
+			if ( p_vector.m_bTangent )
+			{
+				p_vector.m_pFace->SetVertexTangent( p_vector.m_uiCorner, p_vector.m_values[0], p_vector.m_values[1], p_vector.m_values[2], true );
+			}
+			else
+			{
+				p_vector.m_pFace->SetVertexNormal( p_vector.m_uiCorner, p_vector.m_values[0], p_vector.m_values[1], p_vector.m_values[2], true );
+			}
 		}
 
 		//! Normals or tangents, three numbers per corner: the first face takes corners a, b, c and the second
 		//! face of a quadrangle corners a, c, d.
-		template< typename Setter >
-		void SetFaceVectors( char const * p_szKeyword, String const & p_strParams, SceneFileContextPtr const & p_pContext, Setter p_setter )
+		/*!
+		The mesh's end computes its normals, which overwrites every corner: the values are kept to be given
+		again afterwards.
+		*/
+		void SetFaceVectors( char const * p_szKeyword, bool p_bTangents, String const & p_strParams, SceneFileContextPtr const & p_pContext )
 		{
 			if ( std::shared_ptr< SmoothingGroup > l_pGroup = CheckGroup( p_szKeyword, p_pContext ) )
 			{
-				std::vector< float > l_arrayValues = FaceValues( p_strParams );
+				FaceNumbers l_arrayValues = FaceValues( p_strParams );
 				std::shared_ptr< Face > l_pFace1 = GetFace( *l_pGroup, p_pContext->m_iFace1 );
 				std::shared_ptr< Face > l_pFace2 = GetFace( *l_pGroup, p_pContext->m_iFace2 );
+				auto l_set = [&]( std::shared_ptr< Face > const & p_pFace, uint32_t p_uiCorner, std::size_t p_uiFirst )
+				{
+					ScriptContext::CornerVector l_vector{ p_pFace, p_uiCorner, p_bTangents, { l_arrayValues[p_uiFirst], l_arrayValues[p_uiFirst + 1], l_arrayValues[p_uiFirst + 2] } };
+					SetCornerVector( l_vector );
+					p_pContext->m_arrayCornerVectors.push_back( l_vector );
+				};
 
 				if ( l_arrayValues.size() >= 9 && l_pFace1 )
 				{
-					p_setter( *l_pFace1, 0, &l_arrayValues[0] );
-					p_setter( *l_pFace1, 1, &l_arrayValues[3] );
-					p_setter( *l_pFace1, 2, &l_arrayValues[6] );
+					l_set( l_pFace1, 0, 0 );
+					l_set( l_pFace1, 1, 3 );
+					l_set( l_pFace1, 2, 6 );
 				}
 
 				if ( l_arrayValues.size() >= 12 && l_pFace2 )
 				{
-					p_setter( *l_pFace2, 0, &l_arrayValues[0] );
-					p_setter( *l_pFace2, 1, &l_arrayValues[6] );
-					p_setter( *l_pFace2, 2, &l_arrayValues[9] );
+					l_set( l_pFace2, 0, 0 );
+					l_set( l_pFace2, 1, 6 );
+					l_set( l_pFace2, 2, 9 );
 				}
 			}
 		}
@@ -475,6 +506,12 @@ namespace Trivet3D
 		if ( p_pContext->m_pMesh )
 		{
 			p_pContext->m_pMesh->ComputeNormals( false );
+
+			// Computing the normals overwrote the corners the script gave.
+			for ( ScriptContext::CornerVector const & l_vector : p_pContext->m_arrayCornerVectors )
+			{
+				SetCornerVector( l_vector );
+			}
 		}
 		else if ( !p_pContext->m_strName2.empty() && p_pContext->m_pMeshManager )
 		{
@@ -489,6 +526,7 @@ namespace Trivet3D
 
 		p_pContext->m_pMesh.reset();
 		p_pContext->m_strName2.clear();
+		p_pContext->m_arrayCornerVectors.clear();
 		return false;
 	}
 
@@ -553,7 +591,8 @@ namespace Trivet3D
 		if ( std::shared_ptr< SmoothingGroup > l_pGroup = CheckGroup( "face", p_pContext ) )
 		{
 			// The corners are counted at spaces only, and read at any separator.
-			std::size_t l_uiNbParts = p_strParams.Split( " ", 10, true ).size();
+			TextPart l_parts[11];
+			uint32_t l_uiNbParts = SplitParts( p_strParams, " ", 10, l_parts );
 			uint32_t l_uiGroup = p_pContext->m_uiSmoothingGroup - 1;
 			p_pContext->m_iFace1 = -1;
 			p_pContext->m_iFace2 = -1;
@@ -590,7 +629,7 @@ namespace Trivet3D
 	{
 		if ( std::shared_ptr< SmoothingGroup > l_pGroup = CheckGroup( "uv", p_pContext ) )
 		{
-			std::vector< float > l_arrayValues = FaceValues( p_strParams );
+			FaceNumbers l_arrayValues = FaceValues( p_strParams );
 			std::shared_ptr< Face > l_pFace1 = GetFace( *l_pGroup, p_pContext->m_iFace1 );
 			std::shared_ptr< Face > l_pFace2 = GetFace( *l_pGroup, p_pContext->m_iFace2 );
 
@@ -614,19 +653,13 @@ namespace Trivet3D
 
 	bool Parser_SmoothingGroupFaceNormals( String & p_strParams, SceneFileContextPtr p_pContext )
 	{
-		SetFaceVectors( "normals", p_strParams, p_pContext, []( Face & p_face, uint32_t p_uiCorner, float const * p_pValues )
-		{
-			p_face.SetVertexNormal( p_uiCorner, p_pValues[0], p_pValues[1], p_pValues[2], true );
-		} );
+		SetFaceVectors( "normals", false, p_strParams, p_pContext );
 		return false;
 	}
 
 	bool Parser_SmoothingGroupFaceTangents( String & p_strParams, SceneFileContextPtr p_pContext )
 	{
-		SetFaceVectors( "tangents", p_strParams, p_pContext, []( Face & p_face, uint32_t p_uiCorner, float const * p_pValues )
-		{
-			p_face.SetVertexTangent( p_uiCorner, p_pValues[0], p_pValues[1], p_pValues[2], true );
-		} );
+		SetFaceVectors( "tangents", true, p_strParams, p_pContext );
 		return false;
 	}
 

@@ -341,8 +341,11 @@ namespace Trivet3D
 				}
 				else if ( IsRootNode( p_pContext, l_pNode ) )
 				{
-					// The temporary scene's root node does not survive the merge: the position would be lost.
-					SceneFileParser::ParseError( "Directive <light::position> : The light hangs on RootNode, give it a node of its own to place it", p_pContext );
+					// The temporary scene's root node does not survive the merge: a position would be lost.
+					if ( l_pNode->GetPosition() != l_ptPosition )
+					{
+						SceneFileParser::ParseError( "Directive <light::position> : The light hangs on RootNode, give it a node of its own to place it", p_pContext );
+					}
 				}
 				else
 				{

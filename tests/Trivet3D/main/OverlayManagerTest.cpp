@@ -1,4 +1,4 @@
-#include "OverlayFixture.h"
+#include "RecordingFixture.h"
 
 #include "Trivet3D/main/BorderPanelOverlay.h"
 #include "Trivet3D/main/PanelOverlay.h"
@@ -76,7 +76,7 @@ namespace
 		return l_bytes.m_str;
 	}
 
-	class OverlayManager : public TrivetTest::OverlayFixture
+	class OverlayManager : public TrivetTest::RecordingFixture
 	{
 	protected:
 		OverlayManager()

@@ -1,4 +1,4 @@
-#include "OverlayFixture.h"
+#include "RecordingFixture.h"
 
 #include "Trivet3D/main/BorderPanelOverlay.h"
 #include "Trivet3D/main/PanelOverlay.h"
@@ -21,7 +21,7 @@ typedef Trivet3D::Overlay::Point2 Point2;
 
 namespace
 {
-	class Overlay : public TrivetTest::OverlayFixture
+	class Overlay : public TrivetTest::RecordingFixture
 	{
 	protected:
 		OverlayManager::OverlayPtr Create( Trivet3D::Overlay::eOVERLAY_TYPE p_eType, String const & p_strName, Trivet3D::Overlay * p_pParent = nullptr, int p_iZIndex = 0, Point2 const & p_ptPosition = Point2(), Point2 const & p_ptSize = Point2() )

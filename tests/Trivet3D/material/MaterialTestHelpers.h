@@ -2,16 +2,43 @@
 
 #include "support/TempFolder.h"
 
+#include "Trivet3D/material/GlslShaderProgram.h"
+#include "Trivet3D/material/MaterialManager.h"
+#include "Trivet3D/material/ShaderManager.h"
+#include "Trivet3D/render_system/RenderSystem.h"
+#include "Trivet3D/scene/SceneManager.h"
+
 #include "trivetutils/File.h"
 #include "trivetutils/Serialisable.h"
 
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace TrivetTest
 {
+	//! Lets go of a program made by the render system's factory: takes it out of the shader manager that may
+	//! hold it and lets that manager release it, so the test held the last reference.
+	inline void ReleaseProgram( std::shared_ptr< Trivet3D::GlslShaderProgram > & p_pProgram )
+	{
+		Trivet3D::RenderSystem * l_pRenderSystem = Trivet3D::RenderSystem::GetSingletonPtr();
+		Trivet3D::SceneManager * l_pScenes = l_pRenderSystem ? l_pRenderSystem->GetSceneManager() : nullptr;
+		Trivet3D::ShaderManager * l_pShaders = l_pScenes && l_pScenes->GetMaterialManager() ? l_pScenes->GetMaterialManager()->GetShaderManager() : nullptr;
+
+		while ( l_pShaders && l_pShaders->RemoveGLSLProgram( p_pProgram ) )
+		{
+		}
+
+		p_pProgram.reset();
+
+		if ( l_pShaders )
+		{
+			l_pShaders->Update();
+		}
+	}
+
 	//! What the function wrote on a fresh file of the folder, and its result.
 	inline std::string WrittenBy( TempFolder const & p_folder, std::function< bool( Trivet::Utils::File & ) > const & p_write, bool & p_bResult, int p_iMode = Trivet::Utils::File::eWrite )
 	{

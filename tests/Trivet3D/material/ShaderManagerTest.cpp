@@ -1,6 +1,9 @@
-#include "FakeRenderSystem.h"
-
+#include "Trivet3D/material/CgShaderProgram.h"
+#include "Trivet3D/material/GlslShaderProgram.h"
+#include "Trivet3D/material/HlslShaderProgram.h"
 #include "Trivet3D/material/ShaderManager.h"
+
+#include "plugins/RecordingBackend/RecordingLog.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +18,22 @@ using namespace TrivetTest;
 
 namespace
 {
-	//! A program that names itself in the journal when it is destroyed.
+	//! The names of the programs destroyed, in order.
+	RecordingLog & Destroyed()
+	{
+		static RecordingLog s_log;
+		return s_log;
+	}
+
+	//! What was destroyed since the last call.
+	std::vector< std::string > TakeDestroyed()
+	{
+		std::vector< std::string > l_arrayReturn = Destroyed().Calls();
+		Destroyed().Clear();
+		return l_arrayReturn;
+	}
+
+	//! A program that names itself when it is destroyed.
 	template< class Base >
 	class NamedProgram : public Base
 	{
@@ -27,7 +45,7 @@ namespace
 
 		~NamedProgram()override
 		{
-			FakeJournal::Get().Add( "~" + m_strName );
+			Destroyed().Add( "~" + m_strName );
 		}
 
 		bool Link()override { return true; }
@@ -46,7 +64,7 @@ namespace
 
 TEST( ShaderManager, RemovalMovesOneEntryAndUpdateReleases )
 {
-	FakeJournal::Get().Take();
+	TakeDestroyed();
 	ShaderManager l_manager;
 	std::shared_ptr< GlslShaderProgram > l_pProgram = std::make_shared< NamedGlsl >( "glsl" );
 	std::weak_ptr< GlslShaderProgram > l_pWeak = l_pProgram;
@@ -64,15 +82,15 @@ TEST( ShaderManager, RemovalMovesOneEntryAndUpdateReleases )
 	// The caller lets go: the to-delete list keeps it until the render thread's Update.
 	l_pProgram.reset();
 	EXPECT_FALSE( l_pWeak.expired() );
-	EXPECT_TRUE( FakeJournal::Get().Take().empty() );
+	EXPECT_TRUE( TakeDestroyed().empty() );
 	l_manager.Update();
 	EXPECT_TRUE( l_pWeak.expired() );
-	EXPECT_EQ( FakeJournal::Get().Take(), std::vector< std::string >{ "~glsl" } );
+	EXPECT_EQ( TakeDestroyed(), std::vector< std::string >{ "~glsl" } );
 	EXPECT_EQ( l_manager.GetToDeleteCount(), 0u );
 
 	// Nothing to release: nothing happens.
 	l_manager.Update();
-	EXPECT_TRUE( FakeJournal::Get().Take().empty() );
+	EXPECT_TRUE( TakeDestroyed().empty() );
 
 	// A program of another language is not found in this one's list.
 	std::shared_ptr< HlslShaderProgram > l_pHlsl = std::make_shared< NamedHlsl >( "hlsl" );
@@ -81,7 +99,7 @@ TEST( ShaderManager, RemovalMovesOneEntryAndUpdateReleases )
 
 TEST( ShaderManager, ClearShadersReleasesEveryLanguageInOrder )
 {
-	FakeJournal::Get().Take();
+	TakeDestroyed();
 	{
 		ShaderManager l_manager;
 		std::shared_ptr< CgShaderProgram > l_pCg = std::make_shared< NamedCg >( "cg" );
@@ -102,18 +120,18 @@ TEST( ShaderManager, ClearShadersReleasesEveryLanguageInOrder )
 		EXPECT_TRUE( l_manager.GetCgPrograms().empty() );
 		EXPECT_FALSE( l_manager.RemoveGLSLProgram( l_pGlsl2 ) );
 		EXPECT_EQ( l_manager.GetToDeleteCount(), 4u );
-		EXPECT_TRUE( FakeJournal::Get().Take().empty() );
+		EXPECT_TRUE( TakeDestroyed().empty() );
 
 		l_manager.Update();
 		// glsl2 is still held here; the others go, GLSL first.
-		EXPECT_EQ( FakeJournal::Get().Take(), ( std::vector< std::string >{ "~glsl1", "~hlsl", "~cg" } ) );
+		EXPECT_EQ( TakeDestroyed(), ( std::vector< std::string >{ "~glsl1", "~hlsl", "~cg" } ) );
 		l_manager.AddGLSLProgram( l_pGlsl2 );
 		l_manager.RemoveGLSLProgram( l_pGlsl2 );
 		l_pGlsl2.reset();
 	}
 
 	// The destructor releases what is still waiting.
-	EXPECT_EQ( FakeJournal::Get().Take(), std::vector< std::string >{ "~glsl2" } );
+	EXPECT_EQ( TakeDestroyed(), std::vector< std::string >{ "~glsl2" } );
 }
 
 TEST( ShaderManager, HostThreadsAndTheRenderThreadMayMeet )
@@ -155,5 +173,5 @@ TEST( ShaderManager, HostThreadsAndTheRenderThreadMayMeet )
 	l_manager.Update();
 	EXPECT_TRUE( l_manager.GetGlslPrograms().empty() );
 	EXPECT_EQ( l_manager.GetToDeleteCount(), 0u );
-	FakeJournal::Get().Take();
+	TakeDestroyed();
 }

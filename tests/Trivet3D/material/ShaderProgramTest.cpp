@@ -1,11 +1,15 @@
-#include "FakeRenderSystem.h"
+#include "MaterialTestHelpers.h"
 
 #include "Trivet3D/material/CgOneFrameVariable.h"
 #include "Trivet3D/material/CgPointFrameVariable.h"
+#include "Trivet3D/material/CgShaderProgram.h"
+#include "Trivet3D/material/GlslShaderProgram.h"
+#include "Trivet3D/material/HlslShaderProgram.h"
 #include "Trivet3D/material/OneFrameVariable.h"
 #include "Trivet3D/material/PointFrameVariable.h"
 
 #include "support/LogCapture.h"
+#include "support/RecordingBackend.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +24,7 @@ using Trivet3D::CgFrameVariable;
 using Trivet3D::CgOneFrameVariable;
 using Trivet3D::CgPointFrameVariable;
 using Trivet3D::CgShaderObjectPtr;
+using Trivet3D::CgShaderProgram;
 using Trivet3D::eFragmentShader;
 using Trivet3D::eGeometryShader;
 using Trivet3D::eSHADER_PROGRAM_TYPE;
@@ -28,6 +33,7 @@ using Trivet3D::FrameVariable;
 using Trivet3D::GlslShaderObject;
 using Trivet3D::GlslShaderObjectPtr;
 using Trivet3D::GlslShaderProgram;
+using Trivet3D::HlslShaderProgram;
 using Trivet3D::OneFrameVariable;
 using Trivet3D::PointFrameVariable;
 using Trivet3D::RenderSystem;
@@ -40,30 +46,45 @@ namespace
 	std::string const cuLinkError = "***ERROR*** ShaderProgram :: LoadfromMemory - **LINKER ERROR";
 	std::string const cuLinked = "ShaderProgram :: LoadfromMemory - ***Program Linked successfully";
 
-	//! A fake render system (with or without geometry shaders), a clean script and journal, a log capture.
+	//! A program built with the language-only constructor, which no factory uses: it has no stage at all.
+	class StagelessProgram : public GlslShaderProgram
+	{
+	public:
+		bool Link()override { return true; }
+		void Begin()override {}
+		void ApplyAllVariables()override {}
+		void End()override {}
+	};
+
+	//! The recording back-end giving programs (every compile and link succeeding until a test says
+	//! otherwise), without geometry shaders unless a test asks, and a log capture.
 	class ShaderProgram : public ::testing::Test
 	{
 	protected:
 		void SetUp()override
 		{
-			FakeScript::Get().Reset();
-			FakeJournal::Get().Take();
+			m_pRecording = std::make_unique< RecordingRoot >();
+			Log().SetShaderPrograms( true );
+			m_log.Clear();
 		}
 
 		void TearDown()override
 		{
-			FakeScript::Get().Reset();
+			m_pRecording.reset();
 		}
 
-		void UseRenderSystem( bool p_bGeometry )
+		RecordingLog & Log() { return m_pRecording->Log(); }
+
+		void UseGeometryShaders( bool p_bGeometry )
 		{
-			m_pRenderSystem.reset();
-			m_pRenderSystem = std::make_unique< FakeRenderSystem >( p_bGeometry );
+			m_pRecording->SetGeometryShaders( p_bGeometry );
 		}
 
-		std::shared_ptr< FakeGlslShaderProgram > NewProgram()
+		std::shared_ptr< GlslShaderProgram > NewProgram()
 		{
-			return std::make_shared< FakeGlslShaderProgram >( "", "", "" );
+			std::shared_ptr< GlslShaderProgram > l_pReturn = RenderSystem::CreateGlslShaderProgram( "", "", "" );
+			EXPECT_TRUE( l_pReturn );
+			return l_pReturn;
 		}
 
 		std::size_t CountLog( std::string const & p_strMessage )const
@@ -72,25 +93,26 @@ namespace
 			return std::size_t( std::count( l_messages.begin(), l_messages.end(), p_strMessage ) );
 		}
 
-		//! The compile and link calls of the journal, emptied.
-		static std::vector< std::string > TakeBuildCalls()
+		//! The compile and link calls of the back-end's log, which is emptied.
+		std::vector< std::string > TakeBuildCalls()
 		{
 			std::vector< std::string > l_arrayReturn;
 
-			for ( std::string const & l_strCall : FakeJournal::Get().Take() )
+			for ( std::string const & l_strCall : Log().Calls() )
 			{
-				if ( l_strCall.rfind( "Compile", 0 ) == 0 || l_strCall == "Link" )
+				if ( l_strCall.rfind( "ShaderObject::Compile ", 0 ) == 0 || l_strCall == "ShaderProgram::Link" )
 				{
 					l_arrayReturn.push_back( l_strCall );
 				}
 			}
 
+			Log().Clear();
 			return l_arrayReturn;
 		}
 
 		LogCapture m_log;
+		std::unique_ptr< RecordingRoot > m_pRecording;
 		TempFolder m_folder;
-		std::unique_ptr< FakeRenderSystem > m_pRenderSystem;
 	};
 }
 
@@ -108,25 +130,26 @@ TEST_F( ShaderProgram, InitialiseBuildsOnceWhateverTheOutcome )
 		std::string m_strLogLine;
 	};
 	std::vector< Case > const l_cases = {
-		{ "all empty", { false, false, false }, { true, true, true }, true, { "Link" }, true, false, cuLinked },
-		{ "vertex fails", { true, true, true }, { false, true, true }, true, { "Compile vertex" }, false, true, cuCompileError },
-		{ "fragment fails", { true, true, true }, { true, false, true }, true, { "Compile vertex", "Compile fragment" }, false, true, cuCompileError },
-		{ "link fails", { true, true, false }, { true, true, true }, false, { "Compile vertex", "Compile fragment", "Link" }, false, true, cuLinkError },
-		{ "success", { true, true, true }, { true, true, true }, true, { "Compile vertex", "Compile fragment", "Compile geometry", "Link" }, true, false, cuLinked },
-		{ "geometry only", { false, false, true }, { true, true, true }, true, { "Compile geometry", "Link" }, true, false, cuLinked },
+		{ "all empty", { false, false, false }, { true, true, true }, true, { "ShaderProgram::Link" }, true, false, cuLinked },
+		{ "vertex fails", { true, true, true }, { false, true, true }, true, { "ShaderObject::Compile vertex" }, false, true, cuCompileError },
+		{ "fragment fails", { true, true, true }, { true, false, true }, true, { "ShaderObject::Compile vertex", "ShaderObject::Compile fragment" }, false, true, cuCompileError },
+		{ "link fails", { true, true, false }, { true, true, true }, false, { "ShaderObject::Compile vertex", "ShaderObject::Compile fragment", "ShaderProgram::Link" }, false, true, cuLinkError },
+		{ "success", { true, true, true }, { true, true, true }, true, { "ShaderObject::Compile vertex", "ShaderObject::Compile fragment", "ShaderObject::Compile geometry", "ShaderProgram::Link" }, true, false, cuLinked },
+		{ "geometry only", { false, false, true }, { true, true, true }, true, { "ShaderObject::Compile geometry", "ShaderProgram::Link" }, true, false, cuLinked },
 	};
-	UseRenderSystem( true );
+	UseGeometryShaders( true );
 
 	for ( Case const & l_case : l_cases )
 	{
 		SCOPED_TRACE( l_case.m_szName );
 		m_log.Clear();
-		std::shared_ptr< FakeGlslShaderProgram > l_pProgram = NewProgram();
+		std::shared_ptr< GlslShaderProgram > l_pProgram = NewProgram();
+		ASSERT_TRUE( l_pProgram );
 		char const * const l_sources[3] = { "vertex source", "fragment source", "geometry source" };
 
 		for ( int i = 0; i < 3; ++i )
 		{
-			FakeScript::Get().m_arrayCompile[i] = l_case.m_bCompile[i];
+			Log().SetCompileResult( i, l_case.m_bCompile[i] );
 
 			if ( l_case.m_bSources[i] )
 			{
@@ -134,8 +157,8 @@ TEST_F( ShaderProgram, InitialiseBuildsOnceWhateverTheOutcome )
 			}
 		}
 
-		FakeScript::Get().m_bLink = l_case.m_bLink;
-		FakeJournal::Get().Take();
+		Log().SetLinkResult( l_case.m_bLink );
+		Log().Clear();
 
 		// The pass calls it every frame: only the first call builds.
 		for ( int i = 0; i < 5; ++i )
@@ -151,13 +174,39 @@ TEST_F( ShaderProgram, InitialiseBuildsOnceWhateverTheOutcome )
 	}
 }
 
+TEST_F( ShaderProgram, TheBackEndCreatesThenCompilesEachStageAndReleasesThemAfterAFailure )
+{
+	Log().Clear();
+	std::shared_ptr< GlslShaderProgram > l_pProgram = NewProgram();
+	ASSERT_TRUE( l_pProgram );
+	// No geometry stage without geometry-shader support.
+	EXPECT_EQ( Log().Calls(), ( std::vector< std::string >{ "Create GlslShaderProgram", "Create GlslVertexShader", "Create GlslFragmentShader" } ) );
+
+	l_pProgram->SetVertexText( "vertex" );
+	l_pProgram->SetFragmentText( "fragment" );
+	Log().SetCompileResult( eFragmentShader, false );
+	Log().Clear();
+	l_pProgram->Initialise();
+	EXPECT_EQ( Log().Calls(), ( std::vector< std::string >{
+		"ShaderProgram::Initialise",
+		// Whatever an earlier build left is released first.
+		"ShaderProgram::Cleanup", "ShaderObject::DestroyProgram vertex", "ShaderObject::DestroyProgram fragment",
+		"ShaderObject::CreateProgram vertex", "ShaderObject::Compile vertex",
+		"ShaderObject::CreateProgram fragment", "ShaderObject::Compile fragment",
+		"ShaderProgram::Cleanup", "ShaderObject::DestroyProgram vertex", "ShaderObject::DestroyProgram fragment" } ) );
+	EXPECT_FALSE( l_pProgram->GetFragmentProgram()->IsCompiled() );
+	EXPECT_TRUE( l_pProgram->GetFragmentProgram()->HasError() );
+	EXPECT_FALSE( l_pProgram->GetVertexProgram()->HasError() );
+	EXPECT_FALSE( l_pProgram->IsLinked() );
+}
+
 TEST_F( ShaderProgram, AFailureStaysUntilAStageGetsANewSource )
 {
-	UseRenderSystem( false );
-	std::shared_ptr< FakeGlslShaderProgram > l_pProgram = NewProgram();
+	std::shared_ptr< GlslShaderProgram > l_pProgram = NewProgram();
+	ASSERT_TRUE( l_pProgram );
 	l_pProgram->SetVertexText( "broken" );
 	l_pProgram->SetFragmentText( "fine" );
-	FakeScript::Get().m_arrayCompile[eVertexShader] = false;
+	Log().SetCompileResult( eVertexShader, false );
 	l_pProgram->Initialise();
 	l_pProgram->Initialise();
 	EXPECT_TRUE( l_pProgram->HasError() );
@@ -165,8 +214,8 @@ TEST_F( ShaderProgram, AFailureStaysUntilAStageGetsANewSource )
 	EXPECT_EQ( CountLog( cuCompileError ), 1u );
 
 	// The compiler would now accept it, but nothing changed: still no new attempt.
-	FakeScript::Get().m_arrayCompile[eVertexShader] = true;
-	FakeJournal::Get().Take();
+	Log().SetCompileResult( eVertexShader, true );
+	Log().Clear();
 	l_pProgram->Initialise();
 	EXPECT_TRUE( TakeBuildCalls().empty() );
 
@@ -174,33 +223,33 @@ TEST_F( ShaderProgram, AFailureStaysUntilAStageGetsANewSource )
 	EXPECT_FALSE( l_pProgram->HasError() );
 	EXPECT_FALSE( l_pProgram->GetVertexProgram()->HasError() );
 	l_pProgram->Initialise();
-	EXPECT_EQ( TakeBuildCalls(), ( std::vector< std::string >{ "Compile vertex", "Compile fragment", "Link" } ) );
+	EXPECT_EQ( TakeBuildCalls(), ( std::vector< std::string >{ "ShaderObject::Compile vertex", "ShaderObject::Compile fragment", "ShaderProgram::Link" } ) );
 	EXPECT_TRUE( l_pProgram->IsLinked() );
 	EXPECT_EQ( CountLog( cuLinked ), 1u );
 
 	// A source given to the stage itself also makes the program build again.
-	FakeScript::Get().m_bLink = false;
+	Log().SetLinkResult( false );
 	l_pProgram->GetFragmentProgram()->SetSource( "other" );
 	EXPECT_FALSE( l_pProgram->IsLinked() );
 	l_pProgram->Initialise();
 	l_pProgram->Initialise();
-	EXPECT_EQ( TakeBuildCalls(), ( std::vector< std::string >{ "Compile vertex", "Compile fragment", "Link" } ) );
+	EXPECT_EQ( TakeBuildCalls(), ( std::vector< std::string >{ "ShaderObject::Compile vertex", "ShaderObject::Compile fragment", "ShaderProgram::Link" } ) );
 	EXPECT_EQ( CountLog( cuLinkError ), 1u );
 	EXPECT_TRUE( l_pProgram->HasError() );
 }
 
 TEST_F( ShaderProgram, FileAndTextSetters )
 {
-	UseRenderSystem( false );
 	std::string const l_strVertex = m_folder.Write( "shader.vert", "void main()\n{\n}\n" );
-	std::string const l_strFragment = m_folder.Write( "shader.frag", "uniform vec4 colour;\r\nvoid main()\r\n{\r\n}\r\n" );
+	std::string const l_strFragment = m_folder.Write( "shader.frag", "#define TINT( c ) \\\r\n\t( c * 0.5 )\r\nuniform vec4 colour;\r\nvoid main()\r\n{\r\n}" );
 	std::string const l_strEmpty = m_folder.Write( "empty.frag", "" );
-	std::shared_ptr< FakeGlslShaderProgram > l_pProgram = NewProgram();
+	std::shared_ptr< GlslShaderProgram > l_pProgram = NewProgram();
+	ASSERT_TRUE( l_pProgram );
 
 	EXPECT_TRUE( l_pProgram->SetFragmentFile( l_strFragment ) );
 	EXPECT_EQ( l_pProgram->GetFragmentProgram()->GetFile(), l_strFragment );
-	EXPECT_NE( l_pProgram->GetFragmentProgram()->GetSource().find( "uniform vec4 colour;" ), std::string::npos );
-	EXPECT_EQ( l_pProgram->GetFragmentProgram()->GetSource().find( '\r' ), std::string::npos );
+	// Windows line ends stay one line each, so the macro's continuation holds.
+	EXPECT_EQ( l_pProgram->GetFragmentProgram()->GetSource(), "#define TINT( c ) \\\n\t( c * 0.5 )\nuniform vec4 colour;\nvoid main()\n{\n}" );
 	EXPECT_TRUE( l_pProgram->GetVertexProgram()->GetSource().empty() );
 
 	EXPECT_TRUE( l_pProgram->SetVertexFile( l_strVertex ) );
@@ -219,9 +268,9 @@ TEST_F( ShaderProgram, FileAndTextSetters )
 
 TEST_F( ShaderProgram, UnreadableFilesAreLoggedNotThrown )
 {
-	UseRenderSystem( false );
 	std::string const l_strMissing = m_folder.File( "missing.vert" );
-	std::shared_ptr< FakeGlslShaderProgram > l_pProgram = NewProgram();
+	std::shared_ptr< GlslShaderProgram > l_pProgram = NewProgram();
+	ASSERT_TRUE( l_pProgram );
 	l_pProgram->SetVertexText( "old source" );
 
 	bool l_bResult = true;
@@ -248,9 +297,9 @@ TEST_F( ShaderProgram, UnreadableFilesAreLoggedNotThrown )
 TEST_F( ShaderProgram, GeometryStageNeedsGeometryShaderSupport )
 {
 	std::string const l_strGeometry = m_folder.Write( "shader.geom", "geometry\n" );
-	UseRenderSystem( false );
 	{
-		std::shared_ptr< FakeGlslShaderProgram > l_pProgram = std::make_shared< FakeGlslShaderProgram >( "", "", l_strGeometry );
+		std::shared_ptr< GlslShaderProgram > l_pProgram = RenderSystem::CreateGlslShaderProgram( "", "", l_strGeometry );
+		ASSERT_TRUE( l_pProgram );
 		EXPECT_TRUE( l_pProgram->GetVertexProgram() );
 		EXPECT_TRUE( l_pProgram->GetFragmentProgram() );
 		EXPECT_FALSE( l_pProgram->GetGeometryProgram() );
@@ -261,8 +310,9 @@ TEST_F( ShaderProgram, GeometryStageNeedsGeometryShaderSupport )
 		EXPECT_FALSE( l_pProgram->UsesGeometryShader() );
 	}
 
-	UseRenderSystem( true );
-	std::shared_ptr< FakeHlslShaderProgram > l_pProgram = std::make_shared< FakeHlslShaderProgram >( "", "", l_strGeometry );
+	UseGeometryShaders( true );
+	std::shared_ptr< HlslShaderProgram > l_pProgram = RenderSystem::CreateHlslShaderProgram( "", "", l_strGeometry );
+	ASSERT_TRUE( l_pProgram );
 	ASSERT_TRUE( l_pProgram->GetGeometryProgram() );
 	EXPECT_EQ( l_pProgram->GetGeometryProgram()->GetSource(), "geometry\n" );
 	EXPECT_EQ( l_pProgram->GetGeometryProgram()->GetParent(), l_pProgram.get() );
@@ -271,15 +321,15 @@ TEST_F( ShaderProgram, GeometryStageNeedsGeometryShaderSupport )
 	EXPECT_TRUE( l_pProgram->UsesGeometryShader() );
 
 	// The type-only constructor gives no stage at all.
-	FakeGlslShaderProgram l_empty;
+	StagelessProgram l_empty;
 	EXPECT_FALSE( l_empty.GetVertexProgram() );
 	EXPECT_FALSE( l_empty.SetVertexFile( l_strGeometry ) );
 }
 
 TEST_F( ShaderProgram, VariablesKeepTheFirstOfANameAndCleanupEmptiesTheProgramOnly )
 {
-	UseRenderSystem( false );
-	std::shared_ptr< FakeGlslShaderProgram > l_pProgram = NewProgram();
+	std::shared_ptr< GlslShaderProgram > l_pProgram = NewProgram();
+	ASSERT_TRUE( l_pProgram );
 	std::shared_ptr< FrameVariable > l_pFirst = std::make_shared< OneFrameVariable< float > >( 1 );
 	std::shared_ptr< FrameVariable > l_pSecond = std::make_shared< PointFrameVariable< float, 3 > >( 1 );
 	std::shared_ptr< FrameVariable > l_pOther = std::make_shared< OneFrameVariable< int > >( 1 );
@@ -305,15 +355,15 @@ TEST_F( ShaderProgram, VariablesKeepTheFirstOfANameAndCleanupEmptiesTheProgramOn
 	EXPECT_EQ( l_pProgram->GetFragmentProgram()->GetFrameVariables().size(), 1u );
 
 	// Without stages a variable reaches the program's registry only.
-	FakeGlslShaderProgram l_empty;
+	StagelessProgram l_empty;
 	l_empty.AddFrameVariable( l_pOther, eVertexShader );
 	EXPECT_EQ( l_empty.GetFrameVariables().size(), 1u );
 }
 
 TEST_F( ShaderProgram, CgCompileGivesItsProgramToTheStageVariables )
 {
-	UseRenderSystem( false );
-	std::shared_ptr< FakeCgShaderProgram > l_pProgram = std::make_shared< FakeCgShaderProgram >( "", "", "" );
+	std::shared_ptr< CgShaderProgram > l_pProgram = RenderSystem::CreateCgShaderProgram( "", "", "" );
+	ASSERT_TRUE( l_pProgram );
 	EXPECT_EQ( l_pProgram->GetContext(), nullptr );
 	EXPECT_EQ( l_pProgram->GetType(), ShaderProgramBase::eCgShader );
 	CgShaderObjectPtr l_pVertex = l_pProgram->GetVertexProgram();
@@ -335,24 +385,25 @@ TEST_F( ShaderProgram, CgCompileGivesItsProgramToTheStageVariables )
 	EXPECT_EQ( l_pA->GetProgram(), nullptr );
 	EXPECT_EQ( l_pB->GetProgram(), nullptr );
 
-	FakeCgShaderObject::sm_cgNextProgram = reinterpret_cast< CGprogram >( 0x2000 );
+	// The back-end's compile makes a handle and hands it on through the engine's part.
 	l_pVertex->SetSource( "cg source" );
 	l_pProgram->Initialise();
-	FakeCgShaderObject::sm_cgNextProgram = nullptr;
 	EXPECT_TRUE( l_pProgram->IsLinked() );
-	EXPECT_EQ( l_pA->GetProgram(), reinterpret_cast< CGprogram >( 0x2000 ) );
-	EXPECT_EQ( l_pB->GetProgram(), reinterpret_cast< CGprogram >( 0x2000 ) );
+	ASSERT_NE( l_pVertex->GetProgram(), nullptr );
+	EXPECT_NE( l_pVertex->GetProgram(), l_cgStale );
+	EXPECT_EQ( l_pA->GetProgram(), l_pVertex->GetProgram() );
+	EXPECT_EQ( l_pB->GetProgram(), l_pVertex->GetProgram() );
 }
 
 TEST_F( ShaderProgram, StagesOutlivingTheirProgramForgetIt )
 {
-	UseRenderSystem( false );
 	GlslShaderObjectPtr l_pVertex;
-	{
-		std::shared_ptr< FakeGlslShaderProgram > l_pProgram = NewProgram();
-		l_pVertex = l_pProgram->GetVertexProgram();
-		EXPECT_EQ( l_pVertex->GetParent(), l_pProgram.get() );
-	}
+	std::shared_ptr< GlslShaderProgram > l_pProgram = NewProgram();
+	ASSERT_TRUE( l_pProgram );
+	l_pVertex = l_pProgram->GetVertexProgram();
+	EXPECT_EQ( l_pVertex->GetParent(), l_pProgram.get() );
+	ReleaseProgram( l_pProgram );
+	EXPECT_EQ( Log().Count( "ShaderProgram::~ShaderProgram" ), 1u );
 
 	EXPECT_EQ( l_pVertex->GetParent(), nullptr );
 	l_pVertex->SetSource( "still usable" );

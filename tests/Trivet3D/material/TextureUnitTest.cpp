@@ -124,27 +124,27 @@ TEST_F( TextureUnit, TheTextureIsBuiltOncePerImage )
 	Unit l_unit;
 	l_unit.Initialise();
 	l_unit.Render( Trivet3D::eTriangles );
-	EXPECT_EQ( l_log.Count( "TextureRenderer::Initialise" ), 0u );
+	EXPECT_EQ( l_log.Count( "TextureRenderer::Initialise 0" ), 0u );
 
 	l_unit.SetTexture2D( LoadImage( m_strSmall ) );
 	l_unit.Render( Trivet3D::eTriangles );
 	l_unit.EndRender();
-	EXPECT_EQ( l_log.Count( "TextureRenderer::Render" ), 0u );
-	EXPECT_EQ( l_log.Count( "TextureRenderer::EndRender" ), 0u );
+	EXPECT_EQ( l_log.Count( "TextureRenderer::Render 0" ), 0u );
+	EXPECT_EQ( l_log.Count( "TextureRenderer::EndRender 0" ), 0u );
 
 	l_unit.Initialise();
 	l_unit.Initialise();
-	EXPECT_EQ( l_log.Count( "TextureRenderer::Initialise" ), 1u );
+	EXPECT_EQ( l_log.Count( "TextureRenderer::Initialise 0" ), 1u );
 	EXPECT_TRUE( l_unit.TextureInitialised() );
 	l_unit.Render( Trivet3D::eTriangles );
 	l_unit.EndRender();
-	EXPECT_EQ( l_log.Count( "TextureRenderer::Render" ), 1u );
-	EXPECT_EQ( l_log.Count( "TextureRenderer::EndRender" ), 1u );
+	EXPECT_EQ( l_log.Count( "TextureRenderer::Render 0" ), 1u );
+	EXPECT_EQ( l_log.Count( "TextureRenderer::EndRender 0" ), 1u );
 
 	l_unit.SetTexture2D( LoadImage( m_strTall ) );
 	EXPECT_FALSE( l_unit.TextureInitialised() );
 	l_unit.Initialise();
-	EXPECT_EQ( l_log.Count( "TextureRenderer::Initialise" ), 2u );
+	EXPECT_EQ( l_log.Count( "TextureRenderer::Initialise 0" ), 2u );
 
 	// A copy has a renderer of its own, which has built nothing yet.
 	Unit l_copy( l_unit );
@@ -153,7 +153,7 @@ TEST_F( TextureUnit, TheTextureIsBuiltOncePerImage )
 	EXPECT_EQ( l_copy.GetImage(), l_unit.GetImage() );
 	EXPECT_FALSE( l_copy.TextureInitialised() );
 	l_copy.Initialise();
-	EXPECT_EQ( l_log.Count( "TextureRenderer::Initialise" ), 3u );
+	EXPECT_EQ( l_log.Count( "TextureRenderer::Initialise 0" ), 3u );
 }
 
 TEST_F( TextureUnit, TextFormTable )

@@ -2,8 +2,10 @@
 #include "Trivet3D/scene/Geometry.h"
 #include "Trivet3D/scene/KeyFrame.h"
 #include "Trivet3D/scene/MovingObject.h"
+#include "Trivet3D/scene/QuaternionLinearInterpolator.h"
 #include "Trivet3D/scene/Scene.h"
 #include "Trivet3D/scene/SceneNode.h"
+#include "Trivet3D/scene/VertexLinearInterpolator.h"
 
 #include "trivetutils/Angle.h"
 #include "trivetutils/MathConstants.h"
@@ -18,7 +20,12 @@
 #include <string>
 #include <vector>
 
-using namespace Trivet3D;
+using Trivet3D::Geometry;
+using Trivet3D::KeyFrame;
+using Trivet3D::MovingObject;
+using Trivet3D::Scene;
+using Trivet3D::SceneNode;
+typedef Trivet3D::Animation Anim;
 typedef Trivet::Math::Point< float, 3 > P3;
 using Trivet::Math::Quaternion;
 using Trivet::Math::Angle;
@@ -26,10 +33,10 @@ using Trivet::Math::Angle;
 namespace
 {
 	//! A scene with one geometry "Geo" on the node "Node".
-	class AnimationFixture : public ::testing::Test
+	class Animation : public ::testing::Test
 	{
 	protected:
-		AnimationFixture()
+		Animation()
 			: m_pScene( std::make_shared< Scene >( nullptr, "AnimationScene" ) )
 		{
 			m_pNode = m_pScene->CreateSceneNode( "Node" );
@@ -37,7 +44,7 @@ namespace
 			m_pScene->AddGeometry( m_pGeometry );
 		}
 
-		~AnimationFixture()override
+		~Animation()override
 		{
 			m_pGeometry.reset();
 			m_pNode.reset();
@@ -46,9 +53,9 @@ namespace
 
 		//! An animation of two key frames: [0, 1] moves Geo by (1, 0, 0) and turns it 90 degrees about z,
 		//! [1, 2] moves it by (0, 2, 0).
-		std::shared_ptr< Animation > TwoSteps()
+		std::shared_ptr< Anim > TwoSteps()
 		{
-			std::shared_ptr< Animation > l_pReturn = std::make_shared< Animation >( m_pScene.get(), "Walk" );
+			std::shared_ptr< Anim > l_pReturn = std::make_shared< Anim >( m_pScene.get(), "Walk" );
 			l_pReturn->AddKeyFrame( 0.0f, 1.0f )->AddMovingObject( m_pGeometry, P3( 1.0f, 0.0f, 0.0f ), P3( 0.0f, 0.0f, 0.0f ), ZTurn( 90.0f ) );
 			l_pReturn->AddKeyFrame( 1.0f, 2.0f )->AddMovingObject( m_pGeometry, P3( 0.0f, 2.0f, 0.0f ), P3( 0.0f, 0.0f, 0.0f ), Quaternion() );
 			return l_pReturn;
@@ -85,8 +92,6 @@ namespace
 		std::shared_ptr< Geometry > m_pGeometry;
 	};
 
-	typedef AnimationFixture Animation_;
-
 	enum class Start { Stopped, Playing, Paused };
 	enum class Action { Play, Pause, Stop, Update };
 
@@ -95,39 +100,39 @@ namespace
 		char const * m_szName;
 		Start m_eStart;
 		Action m_eAction;
-		Animation::eSTATE m_eExpected;
+		Anim::eSTATE m_eExpected;
 		float m_fExpectedTime;
 	};
 }
 
 // The state table: Play, Pause, Stop and Update from each state; the animation has one key frame [0, 10]
 // and is 1 s in when playing or paused.
-TEST_F( AnimationFixture, StateMachine )
+TEST_F( Animation, StateMachine )
 {
 	StateCase const l_cases[] =
 	{
-		{ "stopped, Play", Start::Stopped, Action::Play, Animation::ePlaying, 0.0f },
-		{ "stopped, Pause", Start::Stopped, Action::Pause, Animation::eStopped, 0.0f },
-		{ "stopped, Stop", Start::Stopped, Action::Stop, Animation::eStopped, 0.0f },
-		{ "stopped, Update", Start::Stopped, Action::Update, Animation::eStopped, 0.0f },
-		{ "playing, Play", Start::Playing, Action::Play, Animation::ePlaying, 1.0f },
-		{ "playing, Pause", Start::Playing, Action::Pause, Animation::ePaused, 1.0f },
-		{ "playing, Stop", Start::Playing, Action::Stop, Animation::eStopped, 0.0f },
-		{ "playing, Update", Start::Playing, Action::Update, Animation::ePlaying, 1.5f },
-		{ "paused, Play", Start::Paused, Action::Play, Animation::ePlaying, 1.0f },
-		{ "paused, Pause", Start::Paused, Action::Pause, Animation::ePaused, 1.0f },
-		{ "paused, Stop", Start::Paused, Action::Stop, Animation::eStopped, 0.0f },
-		{ "paused, Update", Start::Paused, Action::Update, Animation::ePaused, 1.0f },
+		{ "stopped, Play", Start::Stopped, Action::Play, Anim::ePlaying, 0.0f },
+		{ "stopped, Pause", Start::Stopped, Action::Pause, Anim::eStopped, 0.0f },
+		{ "stopped, Stop", Start::Stopped, Action::Stop, Anim::eStopped, 0.0f },
+		{ "stopped, Update", Start::Stopped, Action::Update, Anim::eStopped, 0.0f },
+		{ "playing, Play", Start::Playing, Action::Play, Anim::ePlaying, 1.0f },
+		{ "playing, Pause", Start::Playing, Action::Pause, Anim::ePaused, 1.0f },
+		{ "playing, Stop", Start::Playing, Action::Stop, Anim::eStopped, 0.0f },
+		{ "playing, Update", Start::Playing, Action::Update, Anim::ePlaying, 1.5f },
+		{ "paused, Play", Start::Paused, Action::Play, Anim::ePlaying, 1.0f },
+		{ "paused, Pause", Start::Paused, Action::Pause, Anim::ePaused, 1.0f },
+		{ "paused, Stop", Start::Paused, Action::Stop, Anim::eStopped, 0.0f },
+		{ "paused, Update", Start::Paused, Action::Update, Anim::ePaused, 1.0f },
 	};
 
 	for ( StateCase const & l_case : l_cases )
 	{
 		SCOPED_TRACE( l_case.m_szName );
-		Animation l_animation( m_pScene.get(), "Anim" );
+		Anim l_animation( m_pScene.get(), "Anim" );
 		std::shared_ptr< KeyFrame > l_pKeyFrame = l_animation.AddKeyFrame( 0.0f, 10.0f );
 		l_pKeyFrame->AddMovingObject( m_pGeometry, P3( 10.0f, 0.0f, 0.0f ), P3( 0.0f, 0.0f, 0.0f ), Quaternion() );
 		m_pNode->SetPosition( 0.0f, 0.0f, 0.0f );
-		EXPECT_EQ( Animation::eStopped, l_animation.GetState() );
+		EXPECT_EQ( Anim::eStopped, l_animation.GetState() );
 
 		if ( l_case.m_eStart != Start::Stopped )
 		{
@@ -169,9 +174,9 @@ TEST_F( AnimationFixture, StateMachine )
 }
 
 // Play continues a paused animation where it was, and starts a stopped one from the beginning.
-TEST_F( AnimationFixture, PlayAfterPauseAndAfterStop )
+TEST_F( Animation, PlayAfterPauseAndAfterStop )
 {
-	std::shared_ptr< Animation > l_pAnimation = TwoSteps();
+	std::shared_ptr< Anim > l_pAnimation = TwoSteps();
 	l_pAnimation->Play();
 	l_pAnimation->Update( 0.5f );
 	l_pAnimation->Pause();
@@ -189,7 +194,7 @@ TEST_F( AnimationFixture, PlayAfterPauseAndAfterStop )
 	ExpectPosition( 1.25f, 0.0f, 0.0f );
 }
 
-TEST_F( AnimationFixture, SpeedScalesTheElapsedTime )
+TEST_F( Animation, SpeedScalesTheElapsedTime )
 {
 	struct Case
 	{
@@ -203,7 +208,7 @@ TEST_F( AnimationFixture, SpeedScalesTheElapsedTime )
 	for ( Case const & l_case : l_cases )
 	{
 		SCOPED_TRACE( l_case.m_fScale );
-		Animation l_animation( m_pScene.get(), "Anim" );
+		Anim l_animation( m_pScene.get(), "Anim" );
 		l_animation.AddKeyFrame( 0.0f, 10.0f );
 		l_animation.SetScale( l_case.m_fScale );
 		l_animation.Play();
@@ -214,14 +219,14 @@ TEST_F( AnimationFixture, SpeedScalesTheElapsedTime )
 		}
 
 		EXPECT_FLOAT_EQ( 3.0f * l_case.m_fExpectedTime, l_animation.GetTime() );
-		EXPECT_EQ( Animation::ePlaying, l_animation.GetState() );
+		EXPECT_EQ( Anim::ePlaying, l_animation.GetState() );
 	}
 }
 
 // One update of 1.5 s over [0, 1] and [1, 2]: the first is applied at its end, the second at half.
-TEST_F( AnimationFixture, StepAcrossKeyFrames )
+TEST_F( Animation, StepAcrossKeyFrames )
 {
-	std::shared_ptr< Animation > l_pAnimation = TwoSteps();
+	std::shared_ptr< Anim > l_pAnimation = TwoSteps();
 	l_pAnimation->Play();
 	l_pAnimation->Update( 1.5f );
 	ExpectPosition( 1.0f, 1.0f, 0.0f );
@@ -229,14 +234,14 @@ TEST_F( AnimationFixture, StepAcrossKeyFrames )
 	EXPECT_EQ( l_pAnimation->GetKeyFrames().rbegin()->second, l_pAnimation->GetCurrentKeyFrame() );
 }
 
-TEST_F( AnimationFixture, EndOfAnimation )
+TEST_F( Animation, EndOfAnimation )
 {
 	{
 		SCOPED_TRACE( "not looped: stops at time 0, left at the end" );
-		std::shared_ptr< Animation > l_pAnimation = TwoSteps();
+		std::shared_ptr< Anim > l_pAnimation = TwoSteps();
 		l_pAnimation->Play();
 		l_pAnimation->Update( 3.0f );
-		EXPECT_EQ( Animation::eStopped, l_pAnimation->GetState() );
+		EXPECT_EQ( Anim::eStopped, l_pAnimation->GetState() );
 		EXPECT_FLOAT_EQ( 0.0f, l_pAnimation->GetTime() );
 		ExpectPosition( 1.0f, 2.0f, 0.0f );
 		// Played again, it starts over from there.
@@ -250,11 +255,11 @@ TEST_F( AnimationFixture, EndOfAnimation )
 
 	{
 		SCOPED_TRACE( "looped: starts again at time 0 with the first key frame at its start" );
-		std::shared_ptr< Animation > l_pAnimation = TwoSteps();
+		std::shared_ptr< Anim > l_pAnimation = TwoSteps();
 		l_pAnimation->SetLooped( true );
 		l_pAnimation->Play();
 		l_pAnimation->Update( 2.5f );
-		EXPECT_EQ( Animation::ePlaying, l_pAnimation->GetState() );
+		EXPECT_EQ( Anim::ePlaying, l_pAnimation->GetState() );
 		EXPECT_FLOAT_EQ( 0.0f, l_pAnimation->GetTime() );
 		EXPECT_EQ( l_pAnimation->GetKeyFrames().begin()->second, l_pAnimation->GetCurrentKeyFrame() );
 		ExpectPosition( 1.0f, 2.0f, 0.0f );
@@ -265,9 +270,9 @@ TEST_F( AnimationFixture, EndOfAnimation )
 }
 
 // Between [0, 1] and [2, 3] the second key frame is current with a negative percent: the node goes back.
-TEST_F( AnimationFixture, GapBeforeAKeyFrame )
+TEST_F( Animation, GapBeforeAKeyFrame )
 {
-	Animation l_animation( m_pScene.get(), "Gap" );
+	Anim l_animation( m_pScene.get(), "Gap" );
 	l_animation.AddKeyFrame( 0.0f, 1.0f )->AddMovingObject( m_pGeometry, P3( 1.0f, 0.0f, 0.0f ), P3( 0.0f, 0.0f, 0.0f ), Quaternion() );
 	l_animation.AddKeyFrame( 2.0f, 3.0f )->AddMovingObject( m_pGeometry, P3( 0.0f, 0.0f, 1.0f ), P3( 0.0f, 0.0f, 0.0f ), Quaternion() );
 	l_animation.Play();
@@ -277,9 +282,9 @@ TEST_F( AnimationFixture, GapBeforeAKeyFrame )
 	ExpectPosition( 1.0f, 0.0f, 0.5f );
 }
 
-TEST_F( AnimationFixture, ZeroLengthKeyFrameJumpsToItsEnd )
+TEST_F( Animation, ZeroLengthKeyFrameJumpsToItsEnd )
 {
-	Animation l_animation( m_pScene.get(), "Jump" );
+	Anim l_animation( m_pScene.get(), "Jump" );
 	l_animation.AddKeyFrame( 0.0f, 1.0f )->AddMovingObject( m_pGeometry, P3( 1.0f, 0.0f, 0.0f ), P3( 0.0f, 0.0f, 0.0f ), Quaternion() );
 	l_animation.AddKeyFrame( 1.0f, 1.0f )->AddMovingObject( m_pGeometry, P3( 5.0f, 0.0f, 0.0f ), P3( 0.0f, 0.0f, 0.0f ), ZTurn( 30.0f ) );
 	EXPECT_FLOAT_EQ( 1.0f, l_animation.GetKeyFrames().rbegin()->second->GetPercent( 1.0f ) );
@@ -290,25 +295,25 @@ TEST_F( AnimationFixture, ZeroLengthKeyFrameJumpsToItsEnd )
 	l_animation.Update( 0.25f );
 	ExpectPosition( 6.0f, 0.0f, 0.0f );
 	ExpectOrientation( ZTurn( 30.0f ) );
-	EXPECT_EQ( Animation::eStopped, l_animation.GetState() );
+	EXPECT_EQ( Anim::eStopped, l_animation.GetState() );
 }
 
-TEST_F( AnimationFixture, AnimationWithoutKeyFramesStops )
+TEST_F( Animation, AnimationWithoutKeyFramesStops )
 {
 	for ( bool l_bLooped : { false, true } )
 	{
 		SCOPED_TRACE( l_bLooped );
-		Animation l_animation( m_pScene.get(), "Empty" );
+		Anim l_animation( m_pScene.get(), "Empty" );
 		l_animation.SetLooped( l_bLooped );
 		l_animation.Play();
 		l_animation.Update( 1.0f );
-		EXPECT_EQ( Animation::eStopped, l_animation.GetState() );
+		EXPECT_EQ( Anim::eStopped, l_animation.GetState() );
 		EXPECT_FALSE( l_animation.GetCurrentKeyFrame() );
 	}
 }
 
 // Weight 0 leaves the orientation as it is; any other weight turns the node the same way.
-TEST_F( AnimationFixture, Weight )
+TEST_F( Animation, Weight )
 {
 	struct Case
 	{
@@ -323,7 +328,7 @@ TEST_F( AnimationFixture, Weight )
 		SCOPED_TRACE( l_case.m_fWeight );
 		m_pNode->SetPosition( 0.0f, 0.0f, 0.0f );
 		m_pNode->SetOrientation( ZTurn( 10.0f ) );
-		Animation l_animation( m_pScene.get(), "Turn" );
+		Anim l_animation( m_pScene.get(), "Turn" );
 		l_animation.AddKeyFrame( 0.0f, 1.0f )->AddMovingObject( m_pGeometry, P3( 2.0f, 0.0f, 0.0f ), P3( 0.0f, 0.0f, 0.0f ), ZTurn( 90.0f ) );
 		l_animation.SetWeight( l_case.m_fWeight );
 		l_animation.Play();
@@ -334,7 +339,7 @@ TEST_F( AnimationFixture, Weight )
 }
 
 // The rotation at a percent is the spherical interpolation from the identity to the key frame's turn.
-TEST_F( AnimationFixture, RotationAgainstGlm )
+TEST_F( Animation, RotationAgainstGlm )
 {
 	glm::quat const l_glmTurn = glm::angleAxis( glm::radians( 120.0f ), glm::normalize( glm::vec3( 1.0f, 2.0f, 3.0f ) ) );
 	Quaternion const l_turn( l_glmTurn.w, l_glmTurn.x, l_glmTurn.y, l_glmTurn.z );
@@ -352,7 +357,7 @@ TEST_F( AnimationFixture, RotationAgainstGlm )
 
 // A key frame places its object relative to where it was when the key frame began: a translate of
 // (1, 0, 0) at percent 0.5 on two frames leaves it moved by 0.5, and the scale is added the same way.
-TEST_F( AnimationFixture, MovingObjectIsRelativeToItsStart )
+TEST_F( Animation, MovingObjectIsRelativeToItsStart )
 {
 	m_pNode->SetPosition( 3.0f, 0.0f, 0.0f );
 	m_pNode->SetScale( 1.0f, 1.0f, 1.0f );
@@ -370,26 +375,21 @@ TEST_F( AnimationFixture, MovingObjectIsRelativeToItsStart )
 	ExpectPosition( 4.5f, 0.0f, 0.0f );
 }
 
-TEST_F( AnimationFixture, ObjectWithoutNodeIsSkipped )
+TEST_F( Animation, ObjectWithoutNodeIsSkipped )
 {
 	std::shared_ptr< Geometry > l_pLoose = std::make_shared< Geometry >( m_pScene.get(), nullptr, nullptr, "Loose" );
-	Animation l_animation( m_pScene.get(), "Loose" );
+	Anim l_animation( m_pScene.get(), "Loose" );
 	l_animation.AddKeyFrame( 0.0f, 1.0f )->AddMovingObject( l_pLoose, P3( 1.0f, 0.0f, 0.0f ), P3( 0.0f, 0.0f, 0.0f ), ZTurn( 90.0f ) );
 	l_animation.Play();
 	l_animation.Update( 0.5f );
 	l_animation.Update( 1.0f );
-	EXPECT_EQ( Animation::eStopped, l_animation.GetState() );
+	EXPECT_EQ( Anim::eStopped, l_animation.GetState() );
 	ExpectPosition( 0.0f, 0.0f, 0.0f );
 }
 
 // The same animation updated in 10 and in 100 steps, and in uneven steps, ends at the same transform.
-TEST_F( AnimationFixture, TransformDoesNotDependOnTheNumberOfSteps )
+TEST_F( Animation, TransformDoesNotDependOnTheNumberOfSteps )
 {
-	struct Run
-	{
-		std::vector< float > m_arraySteps;
-	};
-
 	std::vector< std::vector< float > > l_runs;
 	l_runs.push_back( std::vector< float >( 10, 0.175f ) );
 	l_runs.push_back( std::vector< float >( 100, 0.0175f ) );
@@ -401,7 +401,7 @@ TEST_F( AnimationFixture, TransformDoesNotDependOnTheNumberOfSteps )
 	{
 		m_pNode->SetPosition( 0.0f, 0.0f, 0.0f );
 		m_pNode->SetOrientation( Quaternion() );
-		std::shared_ptr< Animation > l_pAnimation = TwoSteps();
+		std::shared_ptr< Anim > l_pAnimation = TwoSteps();
 		l_pAnimation->Play();
 
 		for ( float l_fStep : l_steps )
@@ -429,7 +429,7 @@ TEST_F( AnimationFixture, TransformDoesNotDependOnTheNumberOfSteps )
 		SCOPED_TRACE( l_iSteps );
 		m_pNode->SetPosition( 0.0f, 0.0f, 0.0f );
 		m_pNode->SetOrientation( Quaternion() );
-		std::shared_ptr< Animation > l_pAnimation = TwoSteps();
+		std::shared_ptr< Anim > l_pAnimation = TwoSteps();
 		l_pAnimation->Play();
 
 		for ( int i = 0; i < l_iSteps; ++i )
@@ -442,9 +442,9 @@ TEST_F( AnimationFixture, TransformDoesNotDependOnTheNumberOfSteps )
 	}
 }
 
-TEST_F( AnimationFixture, KeyFrameTable )
+TEST_F( Animation, KeyFrameTable )
 {
-	Animation l_animation( m_pScene.get(), "Table" );
+	Anim l_animation( m_pScene.get(), "Table" );
 	EXPECT_TRUE( l_animation.AddKeyFrame( 0.0f, 2.0f ) );
 	EXPECT_FLOAT_EQ( 2.0f, l_animation.GetLength() );
 	// A start time already used: refused, the length unchanged.
@@ -471,12 +471,12 @@ TEST_F( AnimationFixture, KeyFrameTable )
 }
 
 // A copy shares the key frames, and its current key frame lives in its own table.
-TEST_F( AnimationFixture, CopyKeepsItsOwnCurrentKeyFrame )
+TEST_F( Animation, CopyKeepsItsOwnCurrentKeyFrame )
 {
-	std::shared_ptr< Animation > l_pAnimation = TwoSteps();
+	std::shared_ptr< Anim > l_pAnimation = TwoSteps();
 	l_pAnimation->Play();
 	l_pAnimation->Update( 1.5f );
-	Animation l_copy( *l_pAnimation );
+	Anim l_copy( *l_pAnimation );
 	EXPECT_EQ( l_pAnimation->GetCurrentKeyFrame(), l_copy.GetCurrentKeyFrame() );
 	l_pAnimation->RemoveKeyFrame( 1.0f );
 	l_pAnimation->RemoveKeyFrame( 0.0f );
@@ -484,14 +484,14 @@ TEST_F( AnimationFixture, CopyKeepsItsOwnCurrentKeyFrame )
 	EXPECT_FLOAT_EQ( 1.0f, l_copy.GetCurrentKeyFrame()->GetFrom() );
 	l_copy.Update( 0.25f );
 	EXPECT_FLOAT_EQ( 1.75f, l_copy.GetTime() );
-	Animation l_assigned( m_pScene.get(), "Other" );
+	Anim l_assigned( m_pScene.get(), "Other" );
 	l_assigned = l_copy;
 	EXPECT_EQ( l_copy.GetCurrentKeyFrame(), l_assigned.GetCurrentKeyFrame() );
 	EXPECT_EQ( "Walk", l_assigned.GetName() );
 }
 
 // A key frame's copy has moving objects of its own with the same motion.
-TEST_F( AnimationFixture, KeyFrameCopy )
+TEST_F( Animation, KeyFrameCopy )
 {
 	KeyFrame l_keyFrame( m_pScene.get(), 1.0f, 3.0f );
 	EXPECT_TRUE( l_keyFrame.AddMovingObject( m_pGeometry, P3( 1.0f, 2.0f, 3.0f ), P3( 0.0f, 0.0f, 0.0f ), ZTurn( 20.0f ) ) );
@@ -507,4 +507,22 @@ TEST_F( AnimationFixture, KeyFrameCopy )
 	l_copy.RemoveMovingObject( "Geo" );
 	EXPECT_TRUE( l_copy.GetMovingObjects().empty() );
 	EXPECT_EQ( 1u, l_keyFrame.GetMovingObjects().size() );
+}
+
+// The interpolators: a line held at both ends, and a rotation that composes with its current value.
+TEST_F( Animation, Interpolators )
+{
+	Trivet3D::VertexLinearInterpolator l_line( P3( 0.0f, 2.0f, 0.0f ), P3( 4.0f, 2.0f, -8.0f ) );
+	EXPECT_EQ( P3( 0.0f, 2.0f, 0.0f ), l_line.Interpolate( -1.0f ) );
+	EXPECT_EQ( P3( 1.0f, 2.0f, -2.0f ), l_line.Interpolate( 0.25f ) );
+	EXPECT_EQ( P3( 4.0f, 2.0f, -8.0f ), l_line.Interpolate( 3.0f ) );
+	EXPECT_EQ( P3( 4.0f, 2.0f, -8.0f ), l_line.GetCurrent() );
+
+	// At t = 0 the current rotation stays the source; each call composes with the current value.
+	Trivet3D::QuaternionLinearInterpolator l_turn( ZTurn( 10.0f ), ZTurn( 60.0f ) );
+	EXPECT_NEAR( 1.0f, std::abs( l_turn.Interpolate( 0.0f ).Dot( ZTurn( 10.0f ) ) ), 1e-6f );
+	Quaternion const l_once = l_turn.Interpolate( 1.0f );
+	Quaternion const l_twice = l_turn.Interpolate( 1.0f );
+	EXPECT_NEAR( 1.0f, l_twice.GetMagnitude(), 1e-6f );
+	EXPECT_LT( std::abs( l_once.Dot( l_twice ) ), 1.0f - 1e-4f );
 }

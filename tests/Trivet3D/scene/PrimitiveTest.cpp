@@ -4,6 +4,7 @@
 #include "Trivet3D/scene/Face.h"
 #include "Trivet3D/scene/Icosaedron.h"
 #include "Trivet3D/scene/Pattern.h"
+#include "Trivet3D/scene/PnTrianglesDivider.h"
 #include "Trivet3D/scene/Plane.h"
 #include "Trivet3D/scene/Projection.h"
 #include "Trivet3D/scene/Sphere.h"
@@ -432,6 +433,30 @@ TEST( Primitive, IcosaedronTextureCoordinatesAreFinite )
 
 		EXPECT_EQ( l_bPole, l_uiFaces > 1 );
 	}
+}
+
+TEST( Primitive, IcosaedronRefinesLikeThePnTrianglesDivider )
+{
+	// The base icosahedron refined twice by the divider through the submesh.
+	Icosaedron l_base( nullptr, 2.0f, 1, "base" );
+	std::shared_ptr< Submesh > l_pDivided = l_base.GetSubmesh( 0 );
+	P3 const l_ptCenter;
+
+	for ( int i = 0; i < 2; ++i )
+	{
+		l_pDivided->Subdivide( std::make_shared< PnTrianglesDivider >( l_pDivided ), &l_ptCenter, false, false );
+	}
+
+	Icosaedron l_refined( nullptr, 2.0f, 3, "refined" );
+	Submesh const & l_generated = *l_refined.GetSubmesh( 0 );
+	ASSERT_EQ( l_generated.GetNbPoints(), l_pDivided->GetNbPoints() );
+
+	for ( uint32_t i = 0; i < l_generated.GetNbPoints(); ++i )
+	{
+		EXPECT_EQ( *l_generated.GetPoint( i ), *l_pDivided->GetPoint( i ) ) << "point " << i;
+	}
+
+	EXPECT_EQ( Indices( Triangles( l_generated ) ), Indices( Triangles( *l_pDivided ) ) );
 }
 
 TEST( Primitive, PatternInsertsAndAppends )

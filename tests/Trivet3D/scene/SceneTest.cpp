@@ -12,6 +12,7 @@
 #include "trivetutils/Colour.h"
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <thread>
 
@@ -385,6 +386,9 @@ TEST_F( Scene, MergeMovesEveryObjectAndPrefixesTheTakenNames )
 	LightPtr l_pLamp = l_pTmp->CreateLight< SpotLight >( "Lamp", l_pTmp->GetRootNode() );
 	CameraPtr l_pCamera = l_pTmp->CreateCamera( "Eye", 10, 10, l_pChild, Viewport::e3DView );
 	l_pTmp->SetAmbientLight( Colour( 0.1f, 0.2f, 0.3f, 0.4f ) );
+	// Hanging in the tree without being registered.
+	std::shared_ptr< Trivet3D::SceneNode > l_pLoose = std::make_shared< Trivet3D::SceneNode >( l_pTmp.get(), "Loose" );
+	l_pLoose->AttachTo( l_pChild.get() );
 
 	m_pScene->Merge( l_pTmp );
 
@@ -418,7 +422,7 @@ TEST_F( Scene, MergeMovesEveryObjectAndPrefixesTheTakenNames )
 		EXPECT_EQ( m_pScene.get(), l_pObject->GetScene() ) << l_pObject->GetName();
 	}
 
-	for ( Trivet3D::SceneNode * l_pNode : std::vector< Trivet3D::SceneNode * >{ l_pCube.get(), l_pPrefixed.get(), l_pChild.get() } )
+	for ( Trivet3D::SceneNode * l_pNode : std::vector< Trivet3D::SceneNode * >{ l_pCube.get(), l_pPrefixed.get(), l_pChild.get(), l_pLoose.get() } )
 	{
 		EXPECT_EQ( m_pScene.get(), l_pNode->GetScene() ) << l_pNode->GetName();
 	}
@@ -440,6 +444,9 @@ TEST_F( Scene, MergeMovesEveryObjectAndPrefixesTheTakenNames )
 	l_pChild.reset();
 	l_pTmp.reset();
 	m_pManager->Clear();
+	// The other scene is gone; what came from it reaches this one only.
+	l_pLoose->Translate( 1.0f, 0.0f, 0.0f );
+	EXPECT_TRUE( l_pLoose->SetName( "Found" ) );
 	m_pScene->CreateList( Trivet3D::eFlat, false );
 	m_pScene->Render( eTriangles, 0.0f );
 	m_pScene->Render( eTriangles, 0.0f );
@@ -463,6 +470,8 @@ TEST_F( Scene, OneThreadEditsWhileAnotherRenders )
 
 			m_pScene->Render( eTriangles, 0.0f );
 			l_iFrames++;
+			// As a render loop between frames: the host gets the lock too.
+			std::this_thread::sleep_for( std::chrono::microseconds( 50 ) );
 		}
 	} );
 

@@ -3,13 +3,20 @@
 #include "RecordingBackend.h"
 #include "RecordingBuffer.h"
 #include "RecordingCameraRenderer.h"
+#include "RecordingCgShaderObject.h"
 #include "RecordingLightRenderer.h"
 #include "RecordingOverlayRenderer.h"
 #include "RecordingPassRenderer.h"
+#include "RecordingShaderObject.h"
+#include "RecordingShaderProgram.h"
 #include "RecordingSubmeshRenderer.h"
 #include "RecordingTexEnvRenderer.h"
 #include "RecordingTextureRenderer.h"
 #include "RecordingWindowRenderer.h"
+
+#include "Trivet3D/material/CgShaderProgram.h"
+#include "Trivet3D/material/GlslShaderProgram.h"
+#include "Trivet3D/material/HlslShaderProgram.h"
 
 #include "trivetutils/Colour.h"
 
@@ -25,6 +32,29 @@ namespace TrivetTest
 		{
 			BackendLog().AddOrThrow( std::string( "Create " ) + p_szKind );
 			return std::shared_ptr< Base >( new R( p_pSceneManager ) );
+		}
+
+		//! Records the factory call (or throws) and builds the stage object.
+		template< class O, class Base >
+		std::shared_ptr< Base > CreateStage( char const * p_szKind, eSHADER_PROGRAM_TYPE p_eType )
+		{
+			BackendLog().AddOrThrow( std::string( "Create " ) + p_szKind );
+			return std::shared_ptr< Base >( new O( p_eType ) );
+		}
+
+		//! A recording program with the files, or an empty pointer while the log gives no programs.
+		template< class Base >
+		std::shared_ptr< Base > CreateProgram( char const * p_szKind, Trivet::String const & p_strVertexFile, Trivet::String const & p_strFragmentFile, Trivet::String const & p_strGeometryFile )
+		{
+			BackendLog().AddOrThrow( std::string( "Create " ) + p_szKind );
+			std::shared_ptr< Base > l_pReturn;
+
+			if ( BackendLog().GivesShaderPrograms() )
+			{
+				l_pReturn.reset( new RecordingShaderProgram< Base >( p_strVertexFile, p_strFragmentFile, p_strGeometryFile ) );
+			}
+
+			return l_pReturn;
 		}
 	}
 
@@ -104,19 +134,30 @@ namespace TrivetTest
 		RenderSystem::SetCurrentShaderProgram( p_pProgram );
 	}
 
-	std::shared_ptr< GlslShaderObject > RecordingRenderSystem::_createGlslVertexShader() { BackendLog().Add( "Create GlslVertexShader" ); return nullptr; }
-	std::shared_ptr< GlslShaderObject > RecordingRenderSystem::_createGlslFragmentShader() { BackendLog().Add( "Create GlslFragmentShader" ); return nullptr; }
-	std::shared_ptr< GlslShaderObject > RecordingRenderSystem::_createGlslGeometryShader() { BackendLog().Add( "Create GlslGeometryShader" ); return nullptr; }
-	std::shared_ptr< HlslShaderObject > RecordingRenderSystem::_createHlslVertexShader() { BackendLog().Add( "Create HlslVertexShader" ); return nullptr; }
-	std::shared_ptr< HlslShaderObject > RecordingRenderSystem::_createHlslFragmentShader() { BackendLog().Add( "Create HlslFragmentShader" ); return nullptr; }
-	std::shared_ptr< HlslShaderObject > RecordingRenderSystem::_createHlslGeometryShader() { BackendLog().Add( "Create HlslGeometryShader" ); return nullptr; }
-	std::shared_ptr< CgShaderObject > RecordingRenderSystem::_createCgVertexShader() { BackendLog().Add( "Create CgVertexShader" ); return nullptr; }
-	std::shared_ptr< CgShaderObject > RecordingRenderSystem::_createCgFragmentShader() { BackendLog().Add( "Create CgFragmentShader" ); return nullptr; }
-	std::shared_ptr< CgShaderObject > RecordingRenderSystem::_createCgGeometryShader() { BackendLog().Add( "Create CgGeometryShader" ); return nullptr; }
+	std::shared_ptr< GlslShaderObject > RecordingRenderSystem::_createGlslVertexShader() { return CreateStage< RecordingShaderObject< GlslShaderObject >, GlslShaderObject >( "GlslVertexShader", eVertexShader ); }
+	std::shared_ptr< GlslShaderObject > RecordingRenderSystem::_createGlslFragmentShader() { return CreateStage< RecordingShaderObject< GlslShaderObject >, GlslShaderObject >( "GlslFragmentShader", eFragmentShader ); }
+	std::shared_ptr< GlslShaderObject > RecordingRenderSystem::_createGlslGeometryShader() { return CreateStage< RecordingShaderObject< GlslShaderObject >, GlslShaderObject >( "GlslGeometryShader", eGeometryShader ); }
+	std::shared_ptr< HlslShaderObject > RecordingRenderSystem::_createHlslVertexShader() { return CreateStage< RecordingShaderObject< HlslShaderObject >, HlslShaderObject >( "HlslVertexShader", eVertexShader ); }
+	std::shared_ptr< HlslShaderObject > RecordingRenderSystem::_createHlslFragmentShader() { return CreateStage< RecordingShaderObject< HlslShaderObject >, HlslShaderObject >( "HlslFragmentShader", eFragmentShader ); }
+	std::shared_ptr< HlslShaderObject > RecordingRenderSystem::_createHlslGeometryShader() { return CreateStage< RecordingShaderObject< HlslShaderObject >, HlslShaderObject >( "HlslGeometryShader", eGeometryShader ); }
+	std::shared_ptr< CgShaderObject > RecordingRenderSystem::_createCgVertexShader() { return CreateStage< RecordingCgShaderObject, CgShaderObject >( "CgVertexShader", eVertexShader ); }
+	std::shared_ptr< CgShaderObject > RecordingRenderSystem::_createCgFragmentShader() { return CreateStage< RecordingCgShaderObject, CgShaderObject >( "CgFragmentShader", eFragmentShader ); }
+	std::shared_ptr< CgShaderObject > RecordingRenderSystem::_createCgGeometryShader() { return CreateStage< RecordingCgShaderObject, CgShaderObject >( "CgGeometryShader", eGeometryShader ); }
 
-	std::shared_ptr< GlslShaderProgram > RecordingRenderSystem::_createGlslShaderProgram( Trivet::String const &, Trivet::String const &, Trivet::String const & ) { BackendLog().Add( "Create GlslShaderProgram" ); return nullptr; }
-	std::shared_ptr< HlslShaderProgram > RecordingRenderSystem::_createHlslShaderProgram( Trivet::String const &, Trivet::String const &, Trivet::String const & ) { BackendLog().Add( "Create HlslShaderProgram" ); return nullptr; }
-	std::shared_ptr< CgShaderProgram > RecordingRenderSystem::_createCgShaderProgram( Trivet::String const &, Trivet::String const &, Trivet::String const & ) { BackendLog().Add( "Create CgShaderProgram" ); return nullptr; }
+	std::shared_ptr< GlslShaderProgram > RecordingRenderSystem::_createGlslShaderProgram( Trivet::String const & p_strVertexFile, Trivet::String const & p_strFragmentFile, Trivet::String const & p_strGeometryFile )
+	{
+		return CreateProgram< GlslShaderProgram >( "GlslShaderProgram", p_strVertexFile, p_strFragmentFile, p_strGeometryFile );
+	}
+
+	std::shared_ptr< HlslShaderProgram > RecordingRenderSystem::_createHlslShaderProgram( Trivet::String const & p_strVertexFile, Trivet::String const & p_strFragmentFile, Trivet::String const & p_strGeometryFile )
+	{
+		return CreateProgram< HlslShaderProgram >( "HlslShaderProgram", p_strVertexFile, p_strFragmentFile, p_strGeometryFile );
+	}
+
+	std::shared_ptr< CgShaderProgram > RecordingRenderSystem::_createCgShaderProgram( Trivet::String const & p_strVertexFile, Trivet::String const & p_strFragmentFile, Trivet::String const & p_strGeometryFile )
+	{
+		return CreateProgram< CgShaderProgram >( "CgShaderProgram", p_strVertexFile, p_strFragmentFile, p_strGeometryFile );
+	}
 
 	std::shared_ptr< SubmeshRenderer > RecordingRenderSystem::_createSubmeshRenderer() { return CreateRecorded< RecordingSubmeshRenderer, SubmeshRenderer >( "SubmeshRenderer", m_pSceneManager ); }
 	std::shared_ptr< TextureEnvironmentRenderer > RecordingRenderSystem::_createTexEnvRenderer() { return CreateRecorded< RecordingTexEnvRenderer, TextureEnvironmentRenderer >( "TextureEnvironmentRenderer", m_pSceneManager ); }

@@ -6,8 +6,9 @@ namespace TrivetTest
 {
 	//! A render system that draws nothing and records every call the engine makes on it.
 	/*!
-	Its renderers and GPU buffers record their calls in the same log; the buffers keep their data in memory
-	and register with the buffer manager. Shader objects and programs are not supported (empty pointers).
+	Its renderers, GPU buffers, shader objects and programs record their calls in the same log; the buffers
+	keep their data in memory and register with the buffer manager. The log chooses the compile and link
+	results, and whether the program factories give programs at all (by default they do not).
 	Initialise sets the shader and multi-texturing flags. Light slots: a pool of eight.
 	*/
 	class RecordingRenderSystem : public Trivet3D::RenderSystem

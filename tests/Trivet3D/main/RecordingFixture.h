@@ -23,16 +23,16 @@ namespace TrivetTest
 {
 	char const * const c_szDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
-	//! The recording back-end's render system built on a scene manager of the test's own, an emptied
-	//! overlay manager, and the engine's log captured.
+	//! The recording back-end's render system, initialised, built on a scene manager of the test's own;
+	//! an emptied overlay manager, and the engine's log captured.
 	/*!
-	Teardown forgets the overlays and the text buffers, then the scene manager (materials and their
-	renderers), before the root deletes the render system and unloads the back-end.
+	Teardown forgets the overlays and the text buffers, then the scene manager (scenes, materials and
+	their renderers), before the root deletes the render system and unloads the back-end.
 	*/
-	class OverlayFixture : public ::testing::Test
+	class RecordingFixture : public ::testing::Test
 	{
 	protected:
-		OverlayFixture()
+		RecordingFixture()
 			: m_pSceneManager( std::make_unique< Trivet3D::SceneManager >() )
 			, m_pRoot( std::make_unique< Trivet3D::Root >( 1000 ) )
 		{
@@ -56,7 +56,7 @@ namespace TrivetTest
 			m_log.Clear();
 		}
 
-		~OverlayFixture()override
+		~RecordingFixture()override
 		{
 			Manager().Cleanup();
 			m_pSceneManager.reset();

@@ -1,0 +1,114 @@
+#include "Trivet3D/scene/Icosaedron.h"
+#include "Trivet3D/scene/Mesh.h"
+#include "Trivet3D/scene/Sphere.h"
+#include "Trivet3D/scene/Submesh.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+using namespace Trivet3D;
+
+namespace
+{
+	uint32_t const Side = 708;
+
+	//! 2 (Side - 1)^2 triangles, 1,000,000 and a few, in one smoothing group.
+	std::shared_ptr< Mesh > const & GetGrid()
+	{
+		static std::shared_ptr< Mesh > s_pMesh = []
+		{
+			std::shared_ptr< Mesh > l_pMesh = std::make_shared< Mesh >( nullptr, "grid" );
+			std::shared_ptr< Submesh > l_pSubmesh = l_pMesh->CreateSubmesh( 1 );
+
+			for ( uint32_t i = 0; i < Side; ++i )
+			{
+				for ( uint32_t j = 0; j < Side; ++j )
+				{
+					l_pSubmesh->AddPoint( float( i ), float( ( i * j ) % 7 ), float( j ) );
+				}
+			}
+
+			for ( uint32_t i = 0; i + 1 < Side; ++i )
+			{
+				for ( uint32_t j = 0; j + 1 < Side; ++j )
+				{
+					uint32_t l_a = i * Side + j;
+					l_pSubmesh->AddFace( l_a, l_a + Side, l_a + Side + 1, 0 );
+					l_pSubmesh->AddFace( l_a, l_a + Side + 1, l_a + 1, 0 );
+				}
+			}
+
+			l_pMesh->ComputeFlatNormals();
+			return l_pMesh;
+		}();
+		return s_pMesh;
+	}
+}
+
+//! The angle-weighted smooth normals of a million triangles sharing their points.
+static void SmoothNormals( benchmark::State & p_state )
+{
+	std::shared_ptr< Mesh > const & l_pMesh = GetGrid();
+
+	for ( auto _ : p_state )
+	{
+		l_pMesh->ComputeSmoothNormals();
+	}
+
+	p_state.counters["triangles"] = double( l_pMesh->GetNbFaces() );
+	p_state.SetItemsProcessed( int64_t( p_state.iterations() ) * l_pMesh->GetNbFaces() );
+}
+
+//! Flat then smooth normals of the same mesh, as Mesh::ComputeNormals does them.
+static void FlatAndSmoothNormals( benchmark::State & p_state )
+{
+	std::shared_ptr< Mesh > const & l_pMesh = GetGrid();
+
+	for ( auto _ : p_state )
+	{
+		l_pMesh->ComputeNormals();
+	}
+
+	p_state.SetItemsProcessed( int64_t( p_state.iterations() ) * l_pMesh->GetNbFaces() );
+}
+
+//! Generating a finely divided sphere, normals included: 1000 faces per turn gives 997,000 triangles.
+static void FineSphere( benchmark::State & p_state )
+{
+	uint32_t l_uiFaces = 0;
+
+	for ( auto _ : p_state )
+	{
+		Sphere l_sphere( nullptr, 1.0f, uint32_t( p_state.range( 0 ) ), "sphere" );
+		l_sphere.ComputeNormals();
+		l_uiFaces = l_sphere.Mesh::GetNbFaces();
+		p_state.PauseTiming();
+		l_sphere.Cleanup();
+		p_state.ResumeTiming();
+	}
+
+	p_state.counters["triangles"] = double( l_uiFaces );
+}
+
+//! The icosahedron refined (face count - 1) times, normals and texture coordinates included.
+static void FineIcosaedron( benchmark::State & p_state )
+{
+	uint32_t l_uiFaces = 0;
+
+	for ( auto _ : p_state )
+	{
+		Icosaedron l_icosaedron( nullptr, 1.0f, uint32_t( p_state.range( 0 ) ), "icosaedron" );
+		l_uiFaces = l_icosaedron.Mesh::GetNbFaces();
+		p_state.PauseTiming();
+		l_icosaedron.Cleanup();
+		p_state.ResumeTiming();
+	}
+
+	p_state.counters["triangles"] = double( l_uiFaces );
+}
+
+BENCHMARK( SmoothNormals )->Unit( benchmark::kMillisecond );
+BENCHMARK( FlatAndSmoothNormals )->Unit( benchmark::kMillisecond );
+BENCHMARK( FineSphere )->Arg( 100 )->Arg( 1000 )->Unit( benchmark::kMillisecond );
+BENCHMARK( FineIcosaedron )->Arg( 7 )->Arg( 9 )->Unit( benchmark::kMillisecond );
