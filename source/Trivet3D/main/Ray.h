@@ -38,7 +38,8 @@ namespace Trivet3D
 	public:
 		//! Both copied; the direction is not normalised.
 		Ray( Point3 const & p_ptOrigin, Point3 const & p_ptDirection );
-		//! The pick ray through a window point of the camera (see the source for the formulas).
+		//! The pick ray through a window point: from the camera's position plus its orientation applied to
+		//! (0, 0, near), towards the far-plane point under the window point (Viewport::GetDirection), normalised.
 		Ray( Trivet::Math::Point< int, 2 > const & p_ptPoint, Camera const & p_camera );
 		Ray( int p_iX, int p_iY, Camera const & p_camera );
 		//! Copies both points, then normalises the direction.
@@ -61,8 +62,8 @@ namespace Trivet3D
 		//! The distance of the nearest face hit on the geometry's mesh, else -1.
 		/*!
 		The test runs in the geometry's node space; hits nearer than a small distance from the origin are
-		ignored, so that a ray starting on a surface does not hit that surface. Objects without a mesh
-		are missed. The outputs, when not null, receive the face and the submesh of the nearest hit, and
+		ignored, so that a ray starting on a surface does not hit that surface. Geometries without a mesh
+		or a node are missed. The outputs, when not null, receive the face and the submesh of the nearest hit, and
 		are left alone on a miss.
 		*/
 		float Intersects( Geometry * p_pGeometry, std::shared_ptr< Face > * p_ppFace, std::shared_ptr< Submesh > * p_ppSubmesh )const;

@@ -3,11 +3,18 @@
 #include "Trivet3D/main/DividerPlugin.h"
 #include "Trivet3D/main/ImporterPlugin.h"
 #include "Trivet3D/main/Logger.h"
+#include "Trivet3D/main/OverlayManager.h"
+#include "Trivet3D/main/RenderWindow.h"
 #include "Trivet3D/main/RendererPlugin.h"
 #include "Trivet3D/main/RendererServer.h"
+#include "Trivet3D/main/TextFont.h"
 #include "Trivet3D/main/VersionException.h"
+#include "Trivet3D/material/MaterialManager.h"
+#include "Trivet3D/material/ShaderManager.h"
 #include "Trivet3D/render_system/BufferManager.h"
 #include "Trivet3D/render_system/RenderSystem.h"
+#include "Trivet3D/scene/MeshManager.h"
+#include "Trivet3D/scene/SceneManager.h"
 
 #include "trivetutils/ScopedLock.h"
 
@@ -31,7 +38,7 @@ namespace Trivet3D
 		, m_bStarted( false )
 		, m_version( 0, 6 )
 		, m_pFrameListener( std::make_shared< FrameListener >() )
-		, m_pSceneManager( nullptr )
+		, m_pSceneManager( std::make_unique< SceneManager >() )
 	{
 		if ( m_uiWantedFPS == 0 )
 		{
@@ -63,6 +70,11 @@ namespace Trivet3D
 		}
 
 		RemoveAllRenderWindows();
+		// Scenes, meshes, materials and shader programs hold the back-end's renderers, buffers and programs.
+		m_pSceneManager.reset();
+		// What their destruction handed back must be cleaned while the back-end's code is loaded.
+		BufferManager::Cleanup();
+		BufferManager::Update();
 		m_pRendererServer.reset();
 		m_mapPlugins.clear();
 
@@ -158,7 +170,7 @@ namespace Trivet3D
 		}
 		else
 		{
-			l_pDriver->CreateRenderSystem( m_pSceneManager );
+			l_pDriver->CreateRenderSystem( m_pSceneManager.get() );
 		}
 
 		StartRendering();
@@ -221,6 +233,14 @@ namespace Trivet3D
 
 		ScopedLock l_lock( sm_mutex );
 		_clearManagers();
+	}
+
+	RenderWindowPtr Root::CreateRenderWindow( ScenePtr p_pScene, NativeWindowHandle p_handle, int p_iWidth, int p_iHeight, Viewport::eTYPE p_eType, Resources::ePIXEL_FORMAT p_ePixelFormat, ePROJECTION_DIRECTION p_eLook )
+	{
+		// Built without the lock: frames never see a half-built window.
+		RenderWindowPtr l_pReturn = std::make_shared< RenderWindow >( this, p_pScene, p_handle, p_iWidth, p_iHeight, p_eType, p_ePixelFormat, p_eLook );
+		AddRenderWindow( l_pReturn );
+		return l_pReturn;
 	}
 
 	void Root::AddRenderWindow( FrameTargetPtr const & p_pWindow )
@@ -392,20 +412,48 @@ namespace Trivet3D
 
 	void Root::_releaseSceneObjects()
 	{
-		// Materials, overlays, scenes and shaders are released here first, once their managers exist.
+		// Everything handed over here is cleaned by the last frame, on the thread that renders it.
+		MaterialManager * l_pMaterialManager = m_pSceneManager->GetMaterialManager();
+		l_pMaterialManager->DeleteAll();
+		OverlayManager::GetSingleton().Cleanup();
+		m_pSceneManager->ClearScenes();
+
+		if ( ShaderManager * l_pShaderManager = l_pMaterialManager->GetShaderManager() )
+		{
+			l_pShaderManager->ClearShaders();
+		}
+
 		BufferManager::Cleanup();
 	}
 
 	void Root::_releaseBackEndObjects()
 	{
-		// The buffer manager outlives the root: the back-end's buffers leave it while their code is loaded.
+		// The overlay manager, the text fonts' buffers and the buffer manager outlive the root, and the
+		// scene manager's objects outlive the render system: what they hold of the back-end goes now.
+		OverlayManager::GetSingleton().Cleanup();
+		TextFont::ReleaseBuffers();
+		MaterialManager * l_pMaterialManager = m_pSceneManager->GetMaterialManager();
+		l_pMaterialManager->DeleteAll();
+		l_pMaterialManager->Clear();
+		m_pSceneManager->ClearScenes();
+		m_pSceneManager->Clear();
+		m_pSceneManager->GetMeshManager()->Clear();
+
+		if ( ShaderManager * l_pShaderManager = l_pMaterialManager->GetShaderManager() )
+		{
+			l_pShaderManager->ClearShaders();
+			l_pShaderManager->Update();
+		}
+
 		BufferManager::Cleanup();
 		BufferManager::Update();
 	}
 
 	void Root::_clearManagers()
 	{
-		// The material, scene and mesh registries are emptied here, once the scene manager holds them.
+		m_pSceneManager->GetMaterialManager()->Clear();
+		m_pSceneManager->Clear();
+		m_pSceneManager->GetMeshManager()->Clear();
 	}
 
 	void Root::_sleep( unsigned int p_uiMilliseconds )

@@ -4,11 +4,14 @@
 #include "Trivet3D/main/FrameListener.h"
 #include "Trivet3D/main/FrameTarget.h"
 #include "Trivet3D/main/PluginBase.h"
+#include "Trivet3D/main/ProjectionDirection.h"
 #include "Trivet3D/main/RendererDriver.h"
 #include "Trivet3D/main/Version.h"
+#include "Trivet3D/scene/Viewport.h"
 
 #include "trivetutils/MemoryTraced.h"
 #include "trivetutils/Path.h"
+#include "trivetutils/PixelFormat.h"
 #include "trivetutils/PreciseTimer.h"
 #include "trivetutils/RecursiveMutex.h"
 #include "trivetutils/Thread.h"
@@ -23,9 +26,13 @@
 namespace Trivet3D
 {
 	class RendererServer;
+	class RenderWindow;
+	class Scene;
 	class SceneManager;
 
 	typedef std::shared_ptr< FrameTarget > FrameTargetPtr;
+	//! A native window of the host: an X11 window id, which the engine only hands to the back-end.
+	typedef unsigned long NativeWindowHandle;
 
 	//! The engine's root: it loads the plug-ins, owns the render windows and runs the render thread.
 	/*!
@@ -33,10 +40,12 @@ namespace Trivet3D
 	sm_mutex: every window's pre-render step, then (only when they all succeeded) their rendering, the
 	frame-period measurement and their post-render step. The thread then sleeps for what is left of the
 	frame period (10 ms when nothing is left); EndRendering wakes it.
-	Shutdown order: EndRendering renders a last forced frame on the calling thread, sets the end flag,
-	waits 500 ms with the lock held, then joins the render thread outside the lock. The destructor
-	releases what the plug-ins handed the engine (render system, windows, drivers) before it closes the
-	plug-ins' libraries.
+	Shutdown order: EndRendering releases the materials, overlays, scenes' objects, shaders and GPU
+	buffers, renders a last forced frame on the calling thread (which cleans them), sets the end flag,
+	waits 500 ms with the lock held, joins the render thread outside the lock, and finally empties the
+	material, scene and mesh registries. The destructor releases what the plug-ins handed the engine
+	(overlays, render system, windows, the scene manager with everything it owns, drivers) before it
+	closes the plug-ins' libraries.
 	*/
 	class Root : public MemoryTraced< Root >
 	{
@@ -56,7 +65,7 @@ namespace Trivet3D
 
 		static Root * GetSingletonPtr() { return sm_singleton; }
 
-		SceneManager * GetSceneManager()const { return m_pSceneManager; }
+		SceneManager * GetSceneManager()const { return m_pSceneManager.get(); }
 		RendererServer & GetRendererServer() { return *m_pRendererServer; }
 
 		//! Loads the plug-in "<name>.so" as given, then from the folder; an admitted plug-in is kept under its
@@ -76,6 +85,9 @@ namespace Trivet3D
 		//! unless the render thread was started.
 		void EndRendering();
 
+		//! A new render window on the native window, built on the calling thread without the root lock (it
+		//! creates its camera in the scene and initialises its renderer), then entered in the window table.
+		std::shared_ptr< RenderWindow > CreateRenderWindow( std::shared_ptr< Scene > p_pScene, NativeWindowHandle p_handle, int p_iWidth, int p_iHeight, Viewport::eTYPE p_eType, Trivet::Resources::ePIXEL_FORMAT p_ePixelFormat = Trivet::Resources::eA8R8G8B8, ePROJECTION_DIRECTION p_eLook = eLookFront );
 		//! Enters the window in the table under its own index, replacing a window of that index.
 		void AddRenderWindow( FrameTargetPtr const & p_pWindow );
 		//! Removes the window of that index; false when there is none.
@@ -138,8 +150,8 @@ namespace Trivet3D
 		std::atomic< bool > m_bStarted;
 		Version m_version;
 		FrameListenerPtr m_pFrameListener;
-		//! Not owned, never destroyed by the root.
-		SceneManager * m_pSceneManager;
+		//! Destroyed by the root once the windows are gone, before the plug-ins are unloaded.
+		std::unique_ptr< SceneManager > m_pSceneManager;
 		//! Wakes the render thread's sleep when rendering ends.
 		std::mutex m_sleepMutex;
 		std::condition_variable m_sleepCondition;

@@ -5,8 +5,8 @@
 #include "trivetutils/MemoryTraced.h"
 #include "trivetutils/Point.h"
 
-#include <memory>
-#include <vector>
+#include <atomic>
+#include <cstdint>
 
 namespace Trivet3D
 {
@@ -16,10 +16,16 @@ namespace Trivet3D
 	LinkCoords. Element i views the block at the declaration's offset of element i, and the block is one
 	stride long: one float gives Point< float, 1 >, two Point< float, 2 >, three Point< float, 3 >, four
 	Point< float, 4 > and a colour Point< unsigned char, 4 >.
-	The declaration is not owned and must outlive the record.
+	An owned block of up to InlineBlockSize bytes lives inside the record; the element points are made
+	the first time one of them is asked for and live until the record goes, following the block wherever
+	it moves. The declaration is not owned and must outlive the record.
 	*/
 	class BufferElement : public MemoryTraced< BufferElement >
 	{
+	public:
+		//! Bytes of an owned block kept inside the record: the largest layout of the engine (11 floats).
+		static constexpr uint32_t InlineBlockSize = 44;
+
 	public:
 		//! Every element 0, in a block of its own.
 		explicit BufferElement( BufferDeclaration const & p_declaration );
@@ -45,7 +51,7 @@ namespace Trivet3D
 		bool OwnsBlock()const { return m_bOwnsBlock; }
 		unsigned char * GetBlock() { return m_pBlock; }
 		unsigned char const * GetBlock()const { return m_pBlock; }
-		uint32_t GetElementCount()const { return uint32_t( m_arrayElements.size() ); }
+		uint32_t GetElementCount()const { return m_uiElementCount; }
 		//! Element i, or null past the end.
 		Trivet::Math::PointBase * GetElement( uint32_t p_uiIndex );
 		Trivet::Math::PointBase const * GetElement( uint32_t p_uiIndex )const;
@@ -68,10 +74,14 @@ namespace Trivet3D
 		void _link();
 
 	private:
-		void _createElements();
-		//! The current values, element after element.
-		std::vector< unsigned char > _gather()const;
-		void _unlinkElements();
+		struct ElementSlot;
+
+		//! The element points, made on the first call.
+		ElementSlot * _getSlots()const;
+		ElementSlot * _createSlots()const;
+		void _destroySlots();
+		//! A block of m_uiSize bytes of its own: inside the record when it fits, else on the heap.
+		unsigned char * _allocateBlock();
 		void _freeBlock();
 
 	protected:
@@ -79,8 +89,18 @@ namespace Trivet3D
 		BufferDeclaration const * m_pDeclaration;
 		//! Owned when m_bOwnsBlock, else borrowed; null only when the size is 0.
 		unsigned char * m_pBlock;
-		std::vector< std::unique_ptr< Trivet::Math::PointBase > > m_arrayElements;
 		uint32_t m_uiSize;
+
+	private:
+		uint32_t m_uiElementCount;
+		//! One point per element, or null until one is asked for.
+		mutable std::atomic< ElementSlot * > m_pSlots;
+
+	protected:
 		bool m_bOwnsBlock;
+
+	private:
+		//! The owned block when it fits.
+		alignas( float ) unsigned char m_inlineBlock[InlineBlockSize];
 	};
 }

@@ -1,5 +1,7 @@
 #include "Trivet3D/render_system/RenderSystem.h"
 
+#include "Trivet3D/material/MaterialManager.h"
+#include "Trivet3D/material/ShaderManager.h"
 #include "Trivet3D/render_system/BufferManager.h"
 #include "Trivet3D/render_system/CameraRenderer.h"
 #include "Trivet3D/render_system/LightRenderer.h"
@@ -11,6 +13,7 @@
 #include "Trivet3D/render_system/TextureRenderer.h"
 #include "Trivet3D/render_system/VertexAttribsBuffer.h"
 #include "Trivet3D/render_system/WindowRenderer.h"
+#include "Trivet3D/scene/SceneManager.h"
 
 #include "trivetutils/ScopedLock.h"
 
@@ -37,6 +40,13 @@ namespace Trivet3D
 			}
 
 			p_list.push_back( p_pRenderer );
+		}
+
+		//! The shader manager of the scene manager's material manager, or null.
+		ShaderManager * ShaderManagerOf( SceneManager * p_pSceneManager )
+		{
+			MaterialManager * l_pMaterialManager = p_pSceneManager ? p_pSceneManager->GetMaterialManager() : nullptr;
+			return l_pMaterialManager ? l_pMaterialManager->GetShaderManager() : nullptr;
 		}
 	}
 
@@ -321,16 +331,28 @@ namespace Trivet3D
 		return l_pReturn;
 	}
 
-	void RenderSystem::_addGlslShaderProgram( std::shared_ptr< GlslShaderProgram > const & )
+	void RenderSystem::_addGlslShaderProgram( std::shared_ptr< GlslShaderProgram > const & p_pProgram )
 	{
+		if ( ShaderManager * l_pShaderManager = ShaderManagerOf( m_pSceneManager ) )
+		{
+			l_pShaderManager->AddGLSLProgram( p_pProgram );
+		}
 	}
 
-	void RenderSystem::_addHlslShaderProgram( std::shared_ptr< HlslShaderProgram > const & )
+	void RenderSystem::_addHlslShaderProgram( std::shared_ptr< HlslShaderProgram > const & p_pProgram )
 	{
+		if ( ShaderManager * l_pShaderManager = ShaderManagerOf( m_pSceneManager ) )
+		{
+			l_pShaderManager->AddHLSLProgram( p_pProgram );
+		}
 	}
 
-	void RenderSystem::_addCgShaderProgram( std::shared_ptr< CgShaderProgram > const & )
+	void RenderSystem::_addCgShaderProgram( std::shared_ptr< CgShaderProgram > const & p_pProgram )
 	{
+		if ( ShaderManager * l_pShaderManager = ShaderManagerOf( m_pSceneManager ) )
+		{
+			l_pShaderManager->AddCgProgram( p_pProgram );
+		}
 	}
 
 	//*************************************************************************************************

@@ -1,5 +1,11 @@
 #include "Trivet3D/render_system/SubmeshRenderer.h"
 
+#include "Trivet3D/render_system/BufferManager.h"
+#include "Trivet3D/render_system/IndexBuffer.h"
+#include "Trivet3D/render_system/RenderSystem.h"
+#include "Trivet3D/render_system/VertexBuffer.h"
+#include "Trivet3D/scene/Vertex.h"
+
 namespace Trivet3D
 {
 	SubmeshRenderer::SubmeshRenderer( SceneManager * p_pSceneManager )
@@ -14,10 +20,24 @@ namespace Trivet3D
 
 	SubmeshRenderer::~SubmeshRenderer()
 	{
+		SubmeshRenderer::Cleanup();
 	}
 
 	void SubmeshRenderer::Cleanup()
 	{
+		// A buffer the manager does not hold (already handed back, or never registered) is refused there.
+		if ( m_vertex )
+		{
+			BufferManager::DeleteBuffer( m_vertex );
+		}
+
+		for ( std::shared_ptr< IndexBuffer > const & l_pBuffer : m_indices )
+		{
+			if ( l_pBuffer )
+			{
+				BufferManager::DeleteBuffer( l_pBuffer );
+			}
+		}
 	}
 
 	void SubmeshRenderer::Draw( ePRIMITIVE_TYPE p_eDisplayMode, Pass const & p_pass )
@@ -28,5 +48,27 @@ namespace Trivet3D
 		}
 
 		_drawBuffers( p_pass );
+	}
+
+	std::shared_ptr< IndexBuffer > SubmeshRenderer::GetIndices( ePRIMITIVE_TYPE p_eType )const
+	{
+		std::shared_ptr< IndexBuffer > l_pReturn;
+
+		if ( int( p_eType ) >= 0 && std::size_t( p_eType ) < m_indices.size() )
+		{
+			l_pReturn = m_indices[std::size_t( p_eType )];
+		}
+
+		return l_pReturn;
+	}
+
+	void SubmeshRenderer::_createVbo()
+	{
+		m_vertex = RenderSystem::CreateVertexBuffer( Vertex::VertexDeclarationElements, 4 );
+
+		for ( std::shared_ptr< IndexBuffer > & l_pBuffer : m_indices )
+		{
+			l_pBuffer = RenderSystem::CreateIndexBuffer();
+		}
 	}
 }

@@ -61,6 +61,11 @@ namespace Trivet3D
 		return _read( p_pValues, uint64_t( p_uiCount ) * sizeof( float ), p_szWhat );
 	}
 
+	bool BinaryReader::ReadUInts( uint32_t * p_pValues, uint32_t p_uiCount, char const * p_szWhat )
+	{
+		return _read( p_pValues, uint64_t( p_uiCount ) * sizeof( uint32_t ), p_szWhat );
+	}
+
 	bool BinaryReader::Read( String & p_strText, char const * p_szWhat )
 	{
 		p_strText.clear();

@@ -29,6 +29,7 @@ namespace Trivet3D
 		bool Read( uint8_t & p_uiValue, char const * p_szWhat );
 		bool Read( float & p_fValue, char const * p_szWhat );
 		bool ReadFloats( float * p_pValues, uint32_t p_uiCount, char const * p_szWhat );
+		bool ReadUInts( uint32_t * p_pValues, uint32_t p_uiCount, char const * p_szWhat );
 		//! A uint32 byte length and the bytes; a zero byte ends the text.
 		bool Read( Trivet::String & p_strText, char const * p_szWhat );
 

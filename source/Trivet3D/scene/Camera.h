@@ -24,6 +24,10 @@ namespace Trivet3D
 		, public Renderable< Camera, CameraRenderer >
 	{
 	public:
+		//! What Select looks for.
+		typedef Trivet3D::eSELECTION_MODE eSELECTION_MODE;
+
+	public:
 		Camera( Scene * p_pScene, Trivet::String const & p_strName, unsigned int p_uiWidth, unsigned int p_uiHeight, std::shared_ptr< SceneNode > p_pNode, Viewport::eTYPE p_eType );
 		//! Shares the renderer of the other; hangs on no node.
 		Camera( Camera const & p_other );

@@ -51,7 +51,9 @@ namespace Trivet3D
 
 	void Geometry::Render( ePRIMITIVE_TYPE p_eDisplayMode )
 	{
-		if ( m_bBuffersToRebuild )
+		// After a threaded subdivision the mesh is ready again once the worker's event has rebuilt the
+		// submesh; only then are its normals set in the geometry's mode and its buffers uploaded anew.
+		if ( m_bBuffersToRebuild && ( !m_pMesh || m_pMesh->IsOk() ) )
 		{
 			unsigned int l_uiNbFaces = 0;
 			unsigned int l_uiNbVertex = 0;
@@ -87,14 +89,9 @@ namespace Trivet3D
 
 		bool l_bVisible = m_bVisible;
 		m_bVisible = false;
-		bool l_bDivided = m_pMesh->Subdivide( p_uiIndex, p_pDivider, p_bThreaded );
-
-		// A threaded run rebuilds the submesh in its own frame event; rebuilding here would race the worker.
-		if ( !p_bThreaded )
-		{
-			m_bBuffersToRebuild = l_bDivided;
-		}
-
+		// A threaded run leaves the mesh not ready until its own frame event has rebuilt the submesh, so
+		// Render waits for that before it rebuilds: it never races the worker.
+		m_bBuffersToRebuild = m_pMesh->Subdivide( p_uiIndex, p_pDivider, p_bThreaded );
 		m_bVisible = l_bVisible;
 	}
 

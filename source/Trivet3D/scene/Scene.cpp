@@ -4,6 +4,7 @@
 #include "Trivet3D/main/Logger.h"
 #include "Trivet3D/main/Root.h"
 #include "Trivet3D/render_system/RenderSystem.h"
+#include "Trivet3D/scene/AnimationManager.h"
 #include "Trivet3D/scene/Camera.h"
 #include "Trivet3D/scene/DirectionalLight.h"
 #include "Trivet3D/scene/Geometry.h"
@@ -93,6 +94,7 @@ namespace Trivet3D
 		, m_pManager( p_pManager )
 	{
 		m_pRootNode = std::make_shared< SceneNode >( this, RootNodeName );
+		m_pAnimationManager = std::make_unique< AnimationManager >( this );
 	}
 
 	Scene::~Scene()
@@ -106,6 +108,7 @@ namespace Trivet3D
 		ScopedLock l_lock( m_mutex );
 		m_pRootCamera.reset();
 		m_pRootNode.reset();
+		m_pAnimationManager.reset();
 		m_mapCameras.clear();
 		m_mapNodes.clear();
 		m_arrayLightsToDelete.clear();
@@ -568,6 +571,7 @@ namespace Trivet3D
 	{
 		_deleteToDelete();
 		ScopedLock l_lock( m_mutex );
+		m_pAnimationManager->Update();
 
 		if ( RenderSystem * l_pRenderSystem = RenderSystem::GetSingletonPtr() )
 		{

@@ -18,6 +18,7 @@
 
 namespace Trivet3D
 {
+	class AnimationManager;
 	class Camera;
 	class Geometry;
 	class Light;
@@ -99,7 +100,7 @@ namespace Trivet3D
 		std::map< Trivet::String, bool > GetGeometriesVisibility()const;
 		//! Builds the buffers of the queued geometries, or of every geometry of the tree when none is queued.
 		void CreateList( eNORMALS_MODE p_eNormalsMode, bool p_bShowNormals );
-		//! Releases the removed objects, then draws: ambient light, lights, node tree, end of the lights.
+		//! Releases the removed objects, then draws: animations, ambient light, lights, node tree, end of the lights.
 		void Render( ePRIMITIVE_TYPE p_eDisplayMode, float p_fFrameTime );
 		//! Moves every node and object of the other scene into this one, then clears the other.
 		/*!
@@ -122,6 +123,8 @@ namespace Trivet3D
 		void SetAmbientLight( Trivet::Math::Colour const & p_clColour );
 		Trivet::Math::Colour GetAmbientLight()const;
 		SceneManager * GetManager()const { return m_pManager; }
+		//! The scene's animations, advanced by every Render.
+		AnimationManager * GetAnimationManager()const { return m_pAnimationManager.get(); }
 		//! The scene lock, for a host that walks the registries while the render thread draws.
 		Trivet::MultiThreading::RecursiveMutex & GetMutex()const { return m_mutex; }
 
@@ -177,6 +180,7 @@ namespace Trivet3D
 		eNORMALS_MODE m_eNormalsMode;
 		Trivet::Math::Colour m_clAmbientLight;
 		mutable Trivet::MultiThreading::RecursiveMutex m_mutex;
+		std::unique_ptr< AnimationManager > m_pAnimationManager;
 		//! Not owned.
 		SceneManager * m_pManager;
 	};

@@ -236,9 +236,7 @@ namespace Trivet3D
 		for ( uint32_t i = 0; i < l_uiCount && l_bReturn; ++i )
 		{
 			uint32_t l_uiIndices[3] = {};
-			l_bReturn = p_reader.Read( l_uiIndices[0], "face point index" )
-				&& p_reader.Read( l_uiIndices[1], "face point index" )
-				&& p_reader.Read( l_uiIndices[2], "face point index" );
+			l_bReturn = p_reader.ReadUInts( l_uiIndices, 3, "face point index" );
 
 			if ( l_bReturn )
 			{

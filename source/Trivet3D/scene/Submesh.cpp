@@ -74,6 +74,27 @@ namespace Trivet3D
 		}
 
 		uint32_t const FloatsPerFace = 3 * Vertex::Size;
+		//! Indices written into an index buffer at once: a multiple of 6, the indices of a line triangle.
+		uint32_t const IndexChunk = 6 * 512;
+
+		//! 0 to p_uiCount - 1 appended, a chunk at a time.
+		void AddSequence( IndexBuffer & p_buffer, uint32_t p_uiCount )
+		{
+			unsigned int l_indices[IndexChunk];
+
+			for ( uint32_t i = 0; i < p_uiCount; )
+			{
+				uint32_t l_uiChunk = std::min( IndexChunk, p_uiCount - i );
+
+				for ( uint32_t j = 0; j < l_uiChunk; ++j )
+				{
+					l_indices[j] = i + j;
+				}
+
+				p_buffer.AddArray( l_indices, l_uiChunk );
+				i += l_uiChunk;
+			}
+		}
 	}
 
 	Submesh::Submesh( uint32_t p_uiNbGroups )
@@ -782,11 +803,7 @@ namespace Trivet3D
 		{
 			uint32_t l_uiCount = m_vertex ? m_vertex->GetFilled() / Vertex::Size : 0;
 			l_pBuffer->InitialiseBuffer( l_uiCount, 0 );
-
-			for ( uint32_t i = 0; i < l_uiCount; ++i )
-			{
-				l_pBuffer->Add( i );
-			}
+			AddSequence( *l_pBuffer, l_uiCount );
 		}
 	}
 
@@ -797,12 +814,28 @@ namespace Trivet3D
 			uint32_t l_uiCount = m_vertex ? m_vertex->GetFilled() / Vertex::Size : 0;
 			l_uiCount -= l_uiCount % 3;
 			l_pBuffer->InitialiseBuffer( l_uiCount * 2, 0 );
+			unsigned int l_indices[IndexChunk];
+			uint32_t l_uiChunk = 0;
 
 			for ( uint32_t i = 0; i < l_uiCount; i += 3 )
 			{
-				unsigned int const l_indices[6] = { i, i + 1, i + 1, i + 2, i + 2, i };
-				l_pBuffer->AddArray( l_indices, 6 );
+				unsigned int * l_pEdges = l_indices + l_uiChunk;
+				l_pEdges[0] = i;
+				l_pEdges[1] = i + 1;
+				l_pEdges[2] = i + 1;
+				l_pEdges[3] = i + 2;
+				l_pEdges[4] = i + 2;
+				l_pEdges[5] = i;
+				l_uiChunk += 6;
+
+				if ( l_uiChunk == IndexChunk )
+				{
+					l_pBuffer->AddArray( l_indices, l_uiChunk );
+					l_uiChunk = 0;
+				}
 			}
+
+			l_pBuffer->AddArray( l_indices, l_uiChunk );
 		}
 	}
 
@@ -812,11 +845,7 @@ namespace Trivet3D
 		{
 			uint32_t l_uiCount = m_vertex ? m_vertex->GetFilled() / Vertex::Size : 0;
 			l_pBuffer->InitialiseBuffer( l_uiCount, 0 );
-
-			for ( uint32_t i = 0; i < l_uiCount; ++i )
-			{
-				l_pBuffer->Add( i );
-			}
+			AddSequence( *l_pBuffer, l_uiCount );
 		}
 	}
 

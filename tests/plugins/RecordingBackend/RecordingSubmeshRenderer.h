@@ -6,13 +6,14 @@
 
 namespace TrivetTest
 {
-	//! Records every call made on it.
+	//! Records every call made on it; it makes and renews its buffers as a back-end does.
 	class RecordingSubmeshRenderer : public Trivet3D::SubmeshRenderer
 	{
 	public:
 		explicit RecordingSubmeshRenderer( Trivet3D::SceneManager * p_pSceneManager )
 			: Trivet3D::SubmeshRenderer( p_pSceneManager )
 		{
+			_createVbo();
 		}
 
 		~RecordingSubmeshRenderer()override
@@ -20,9 +21,12 @@ namespace TrivetTest
 			BackendLog().Add( "SubmeshRenderer::~SubmeshRenderer" );
 		}
 
+		//! Hands the buffers back and holds new, empty ones.
 		void Cleanup()override
 		{
 			BackendLog().Add( "SubmeshRenderer::Cleanup" );
+			Trivet3D::SubmeshRenderer::Cleanup();
+			_createVbo();
 		}
 
 		void Initialise()override
