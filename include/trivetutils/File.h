@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <type_traits>
 
 namespace Trivet
 {
@@ -50,11 +51,27 @@ namespace Trivet
 			size_t Read( void * p_data, size_t p_size );
 
 			//! A value of fixed width, as it lies in memory; true when all its bytes went through.
-			template< typename T > bool Write( T const & p_value ) { return Write( &p_value, sizeof( T ) ) == sizeof( T ); }
-			template< typename T > bool Read( T & p_value ) { return Read( &p_value, sizeof( T ) ) == sizeof( T ); }
+			template< typename T > bool Write( T const & p_value )
+			{
+				static_assert( std::is_trivially_copyable_v< T > && !std::is_pointer_v< T >, "only plain values are written as raw bytes" );
+				return Write( &p_value, sizeof( T ) ) == sizeof( T );
+			}
+			template< typename T > bool Read( T & p_value )
+			{
+				static_assert( std::is_trivially_copyable_v< T > && !std::is_pointer_v< T >, "only plain values are read as raw bytes" );
+				return Read( &p_value, sizeof( T ) ) == sizeof( T );
+			}
 			//! p_count values; returns the number of whole values written or read.
-			template< typename T > size_t WriteArray( T const * p_values, size_t p_count ) { return Write( p_values, p_count * sizeof( T ) ) / sizeof( T ); }
-			template< typename T > size_t ReadArray( T * p_values, size_t p_count ) { return Read( p_values, p_count * sizeof( T ) ) / sizeof( T ); }
+			template< typename T > size_t WriteArray( T const * p_values, size_t p_count )
+			{
+				static_assert( std::is_trivially_copyable_v< T > && !std::is_pointer_v< T >, "only plain values are written as raw bytes" );
+				return Write( p_values, p_count * sizeof( T ) ) / sizeof( T );
+			}
+			template< typename T > size_t ReadArray( T * p_values, size_t p_count )
+			{
+				static_assert( std::is_trivially_copyable_v< T > && !std::is_pointer_v< T >, "only plain values are read as raw bytes" );
+				return Read( p_values, p_count * sizeof( T ) ) / sizeof( T );
+			}
 
 			//! A uint32_t byte length, then the bytes; a text longer than 4 GiB fails.
 			bool Write( String const & p_text );

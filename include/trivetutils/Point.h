@@ -64,14 +64,15 @@ namespace Trivet
 		protected:
 			//! Uses p_pInline (p_uiCount values owned by the derived class) as its own storage; values untouched.
 			TPointBase( T * p_pInline, uint32_t p_uiCount );
+			//! The storage used while owned, when the derived class provides one; else null, for the heap.
+			virtual T * _inlineCoords() { return nullptr; }
 			void _freeCoords();
 
 		protected:
-			bool m_bOwnCoords;
 			T * m_coords;
-			uint32_t m_uiCount;
-			//! The storage used while owned, when the derived class provides one; else the heap.
-			T * m_pInline;
+			//! Kept in 31 bits beside the flag: a point stays small, and 2^31 values are beyond any heap anyway.
+			uint32_t m_uiCount : 31;
+			uint32_t m_bOwnCoords : 1;
 		};
 
 		//! The fixed-size vector of the system: N values of T, indices 0 to 3 being x, y, z, w.
@@ -80,9 +81,10 @@ namespace Trivet
 		Save and Load use the N raw values.
 		*/
 		template< typename T, uint32_t N >
-		class Point : public TPointBase< T >, public Utils::Serialisable
+		class Point : public Utils::Serialisable, public TPointBase< T >
 		{
 			static_assert( N > 0, "a point holds at least one value" );
+			static_assert( N < ( 1u << 31 ), "the count is kept in 31 bits" );
 
 		public:
 			static constexpr uint32_t Count = N;
@@ -101,7 +103,7 @@ namespace Trivet
 			template< uint32_t M >
 				requires ( N == 3 && M == 2 )
 			explicit Point( Point< T, M > const & p_other );
-			~Point() override = default;
+			~Point() override;
 
 			//! Copies the values into the current storage: a linked point writes into its block.
 			Point & operator=( Point const & p_other );
@@ -140,6 +142,9 @@ namespace Trivet
 			bool Save( Utils::File & p_file )const override;
 			//! N raw values into the current storage; unchanged unless all of them came.
 			bool Load( Utils::File & p_file ) override;
+
+		protected:
+			T * _inlineCoords() override { return m_arrayInline; }
 
 		private:
 			T m_arrayInline[N] = {};

@@ -7,6 +7,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 namespace Trivet
 {
@@ -16,13 +17,26 @@ namespace Trivet
 
 		//*************************************************************************************************
 
+		namespace Details
+		{
+			//! The count a point can hold; a larger one is an allocation failure.
+			inline uint32_t CheckedPointCount( uint32_t p_uiCount )
+			{
+				if ( p_uiCount >> 31 )
+				{
+					throw std::bad_alloc();
+				}
+
+				return p_uiCount;
+			}
+		}
+
 		template< typename T >
 		TPointBase< T >::TPointBase( uint32_t p_uiCount, T const * p_pValues )
 			: PointBase()
-			, m_bOwnCoords( true )
-			, m_coords( new T[p_uiCount]() )
+			, m_coords( new T[Details::CheckedPointCount( p_uiCount )]() )
 			, m_uiCount( p_uiCount )
-			, m_pInline( nullptr )
+			, m_bOwnCoords( true )
 		{
 			if ( p_pValues )
 			{
@@ -33,10 +47,9 @@ namespace Trivet
 		template< typename T >
 		TPointBase< T >::TPointBase( T * p_pInline, uint32_t p_uiCount )
 			: PointBase()
-			, m_bOwnCoords( true )
 			, m_coords( p_pInline )
 			, m_uiCount( p_uiCount )
-			, m_pInline( p_pInline )
+			, m_bOwnCoords( true )
 		{
 		}
 
@@ -56,7 +69,7 @@ namespace Trivet
 		TPointBase< T > & TPointBase< T >::operator=( TPointBase const & p_other )
 		{
 			// memmove: two linked points may overlap in one block.
-			std::memmove( m_coords, p_other.m_coords, std::min( m_uiCount, p_other.m_uiCount ) * sizeof( T ) );
+			std::memmove( m_coords, p_other.m_coords, std::min< uint32_t >( m_uiCount, p_other.m_uiCount ) * sizeof( T ) );
 
 			return *this;
 		}
@@ -74,7 +87,8 @@ namespace Trivet
 		{
 			if ( !m_bOwnCoords )
 			{
-				m_coords = m_pInline ? m_pInline : new T[m_uiCount];
+				T * l_pInline = _inlineCoords();
+				m_coords = l_pInline ? l_pInline : new T[m_uiCount];
 				std::fill_n( m_coords, m_uiCount, T() );
 				m_bOwnCoords = true;
 			}
@@ -97,7 +111,9 @@ namespace Trivet
 		template< typename T >
 		void TPointBase< T >::_freeCoords()
 		{
-			if ( m_bOwnCoords && m_coords != m_pInline )
+			// While a point is destroyed, _inlineCoords() no longer names its inline storage: the point's own
+			// destructor has already let go of it.
+			if ( m_bOwnCoords && m_coords && m_coords != _inlineCoords() )
 			{
 				delete [] m_coords;
 			}
@@ -109,23 +125,23 @@ namespace Trivet
 
 		template< typename T, uint32_t N >
 		Point< T, N >::Point()
-			: TPointBase< T >( m_arrayInline, N )
-			, Utils::Serialisable()
+			: Utils::Serialisable()
+			, TPointBase< T >( m_arrayInline, N )
 		{
 		}
 
 		template< typename T, uint32_t N >
 		Point< T, N >::Point( Point const & p_other )
-			: TPointBase< T >( m_arrayInline, N )
-			, Utils::Serialisable()
+			: Utils::Serialisable()
+			, TPointBase< T >( m_arrayInline, N )
 		{
 			std::copy_n( p_other.m_coords, N, m_arrayInline );
 		}
 
 		template< typename T, uint32_t N >
 		Point< T, N >::Point( T const * p_pValues )
-			: TPointBase< T >( m_arrayInline, N )
-			, Utils::Serialisable()
+			: Utils::Serialisable()
+			, TPointBase< T >( m_arrayInline, N )
 		{
 			if ( p_pValues )
 			{
@@ -137,8 +153,8 @@ namespace Trivet
 		template< typename ... U >
 			requires ( sizeof...( U ) == N && ( std::is_arithmetic_v< U > && ... ) )
 		Point< T, N >::Point( U ... p_values )
-			: TPointBase< T >( m_arrayInline, N )
-			, Utils::Serialisable()
+			: Utils::Serialisable()
+			, TPointBase< T >( m_arrayInline, N )
 			, m_arrayInline{ static_cast< T >( p_values )... }
 		{
 		}
@@ -147,10 +163,20 @@ namespace Trivet
 		template< uint32_t M >
 			requires ( N == 3 && M == 2 )
 		Point< T, N >::Point( Point< T, M > const & p_other )
-			: TPointBase< T >( m_arrayInline, N )
-			, Utils::Serialisable()
+			: Utils::Serialisable()
+			, TPointBase< T >( m_arrayInline, N )
 			, m_arrayInline{ p_other[0], p_other[1], T() }
 		{
+		}
+
+		template< typename T, uint32_t N >
+		Point< T, N >::~Point()
+		{
+			// The base's destructor frees heap storage only: the inline values go with the point.
+			if ( this->m_coords == m_arrayInline )
+			{
+				this->m_coords = nullptr;
+			}
 		}
 
 		template< typename T, uint32_t N >

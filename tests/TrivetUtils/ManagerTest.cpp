@@ -390,6 +390,55 @@ namespace
 		}
 	}
 
+	// Adds, removals, renames and use counts from four threads at once: the registry holds exactly the
+	// elements added and not removed, each under its own name, and a shared use count loses no update.
+	TEST_F( Resource, ConcurrentAddsRemovalsRenamesAndUses )
+	{
+		int const l_iThreads = 4;
+		int const l_iRounds = 300;
+		DummyPtr l_common = Make( "common" );
+		m_manager.AddElement( l_common );
+		std::atomic< int > l_iRegistered{ 1 };
+		std::vector< std::thread > l_arrayThreads;
+
+		for ( int t = 0; t < l_iThreads; ++t )
+		{
+			l_arrayThreads.emplace_back( [&, t]()
+			{
+				for ( int i = 0; i < l_iRounds; ++i )
+				{
+					DummyPtr l_mine = Make( String( "t" ) << t << "_" << i, t );
+
+					if ( m_manager.AddElement( l_mine ) )
+					{
+						++l_iRegistered;
+					}
+
+					l_common->Ref();
+					l_mine->SetName( String( "shared_" ) << ( i % 8 ) );
+
+					if ( m_manager.RemoveElement( String( "shared_" ) << ( ( i + 3 ) % 8 ) ) )
+					{
+						--l_iRegistered;
+					}
+
+					m_manager.GetElement( l_mine->GetName() );
+					l_common->Release();
+				}
+			} );
+		}
+
+		for ( auto & l_thread : l_arrayThreads )
+		{
+			l_thread.join();
+		}
+
+		EXPECT_EQ( m_manager.GetElementCount(), size_t( l_iRegistered.load() ) );
+		EXPECT_TRUE( m_manager.KeysMatchNames() );
+		EXPECT_EQ( l_common->GetRefCount(), 1 );
+		EXPECT_EQ( m_manager.GetElementByName( "common" ), l_common );
+	}
+
 	TEST( ResourceLoader, LoadAndSaveAlwaysRefuse )
 	{
 		Trivet::Resources::ResourceLoader< Dummy > l_loader;

@@ -71,7 +71,9 @@ namespace Trivet3D
 		, m_bInitialised( false )
 		, m_bFocused( false )
 		, m_bChanged( false )
-		, m_bToUpdate( false )
+		, m_uiUpdateRequests( 0 )
+		, m_uiUpdatesDone( 0 )
+		, m_uiFrameRequests( 0 )
 		, m_iWindowWidth( p_iWidth )
 		, m_iWindowHeight( p_iHeight )
 		, m_pMainScene( p_pScene )
@@ -121,7 +123,11 @@ namespace Trivet3D
 
 	void RenderWindow::RenderOneFrame( float const & p_fFrameTime, bool const & p_bForce )
 	{
-		if ( !( m_bFocused || m_bToUpdate || p_bForce ) || !m_pCamera || !m_pMainScene )
+		// Marks set from here on are for the next frame.
+		uint32_t l_uiRequests = m_uiUpdateRequests.load();
+		m_uiFrameRequests = l_uiRequests;
+
+		if ( !( m_bFocused || l_uiRequests != m_uiUpdatesDone.load() || p_bForce ) || !m_pCamera || !m_pMainScene )
 		{
 			return;
 		}
@@ -133,10 +139,12 @@ namespace Trivet3D
 			m_pRenderer->StartRender();
 		}
 
-		if ( m_bChanged || m_pMainScene->HasChanged() )
+		// Cleared before the modes are read: a change made while the list is built stays pending.
+		bool l_bChanged = m_bChanged.exchange( false );
+
+		if ( l_bChanged || m_pMainScene->HasChanged() )
 		{
 			m_pMainScene->CreateList( m_eNormalsMode, m_bShowNormals );
-			m_bChanged = false;
 		}
 
 		SceneManager * l_pSceneManager = m_pRoot ? m_pRoot->GetSceneManager() : nullptr;
@@ -182,7 +190,7 @@ namespace Trivet3D
 
 		if ( l_bReturn )
 		{
-			m_bToUpdate = false;
+			m_uiUpdatesDone = m_uiFrameRequests.load();
 		}
 
 		return l_bReturn;
@@ -197,7 +205,7 @@ namespace Trivet3D
 		unsigned int l_uiWidth = p_iWidth > 0 ? unsigned( p_iWidth ) : 0u;
 		unsigned int l_uiHeight = p_iHeight > 0 ? unsigned( p_iHeight ) : 0u;
 		m_pListener->PostEvent( std::make_shared< ResizeEvent >( m_pRenderer, m_pCamera, l_uiWidth, l_uiHeight ) );
-		m_bToUpdate = true;
+		SetToUpdate();
 	}
 
 	void RenderWindow::SetNormalsMode( eNORMALS_MODE p_eMode )

@@ -13,6 +13,7 @@
 #include "trivetutils/PixelFormat.h"
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 
 namespace Trivet3D
@@ -30,8 +31,9 @@ namespace Trivet3D
 	The window's index is unique in the process; its camera is "RenderCamera_<index>" on the node
 	"RenderCamera_<index>Node". When the camera cannot be created (its name is taken, or there is no scene)
 	the window logs an error and never renders, though its pre- and post-render events still fire.
-	The host sets the flags from its own thread; the render thread reads them in the next frame. Resize
-	reaches the renderer and the camera through a pre-render event, on the render thread.
+	The host sets the flags from its own thread; the render thread reads them in the next frame, and a
+	change made while a frame runs stays pending for the next one. Resize reaches the renderer and the
+	camera through a pre-render event, on the render thread.
 	A window is not copied: its renderer targets it alone.
 	*/
 	class RenderWindow
@@ -49,7 +51,8 @@ namespace Trivet3D
 		bool PreRender() override;
 		//! The window's frame, when it has the focus, is marked for update or p_bForce is set.
 		void RenderOneFrame( float const & p_fFrameTime, bool const & p_bForce ) override;
-		//! Fires the post-render events; on success the update mark is cleared.
+		//! Fires the post-render events; on success the update mark is cleared, unless the window was marked
+		//! again after its frame began.
 		bool PostRender() override;
 		//! Does nothing: the window's frame is RenderOneFrame.
 		void Render( ePRIMITIVE_TYPE p_eDisplayMode ) override;
@@ -60,8 +63,8 @@ namespace Trivet3D
 		void Focus() { m_bFocused = true; }
 		void UnFocus() { m_bFocused = false; }
 		bool IsFocused()const { return m_bFocused; }
-		void SetToUpdate() { m_bToUpdate = true; }
-		bool IsToUpdate()const { return m_bToUpdate; }
+		void SetToUpdate() { m_uiUpdateRequests++; }
+		bool IsToUpdate()const { return m_uiUpdateRequests.load() != m_uiUpdatesDone.load(); }
 		//! For the back-end, once it has finished setting the window up.
 		void SetInitialised() { m_bInitialised = true; }
 		bool IsInitialised()const { return m_bInitialised; }
@@ -107,7 +110,11 @@ namespace Trivet3D
 		std::atomic< bool > m_bInitialised;
 		std::atomic< bool > m_bFocused;
 		std::atomic< bool > m_bChanged;
-		std::atomic< bool > m_bToUpdate;
+		//! The update mark: set while requests outnumber the requests served by successful frames.
+		std::atomic< uint32_t > m_uiUpdateRequests;
+		std::atomic< uint32_t > m_uiUpdatesDone;
+		//! The requests when the last frame began, which its post-render step serves.
+		std::atomic< uint32_t > m_uiFrameRequests;
 		int m_iWindowWidth;
 		int m_iWindowHeight;
 		std::shared_ptr< Scene > m_pMainScene;

@@ -41,7 +41,7 @@ namespace Trivet3D
 		, MemoryTraced< Material >( p_other )
 		, std::enable_shared_from_this< Material >( p_other )
 		, m_pMaterialManager( p_other.m_pMaterialManager )
-		, m_arrayPasses( p_other.m_arrayPasses )
+		, m_arrayPasses( p_other._getPasses() )
 	{
 	}
 
@@ -51,7 +51,10 @@ namespace Trivet3D
 		{
 			Resource< Material >::operator=( p_other );
 			m_pMaterialManager = p_other.m_pMaterialManager;
-			m_arrayPasses = p_other.m_arrayPasses;
+			PassPtrArray l_arrayPasses = p_other._getPasses();
+			std::lock_guard< std::mutex > l_lock( m_mutexPasses );
+			// The previous passes go with the copy, outside the lock.
+			m_arrayPasses.swap( l_arrayPasses );
 		}
 
 		return *this;
@@ -63,7 +66,9 @@ namespace Trivet3D
 
 	PassPtr Material::CreatePass()
 	{
+		// Built outside the lock: the render system makes the pass's renderer.
 		PassPtr l_pReturn = std::make_shared< Pass >( this );
+		std::lock_guard< std::mutex > l_lock( m_mutexPasses );
 		m_arrayPasses.push_back( l_pReturn );
 		return l_pReturn;
 	}
@@ -73,30 +78,42 @@ namespace Trivet3D
 		if ( p_pPass )
 		{
 			p_pPass->SetParent( this );
+			std::lock_guard< std::mutex > l_lock( m_mutexPasses );
 			m_arrayPasses.push_back( p_pPass );
 		}
 	}
 
 	PassPtr Material::GetPass( unsigned int p_uiIndex )const
 	{
+		std::lock_guard< std::mutex > l_lock( m_mutexPasses );
 		return p_uiIndex < m_arrayPasses.size() ? m_arrayPasses[p_uiIndex] : PassPtr();
 	}
 
 	bool Material::DestroyPass( unsigned int p_uiIndex )
 	{
+		// Released outside the lock, with its renderer.
+		PassPtr l_pDestroyed;
+		std::lock_guard< std::mutex > l_lock( m_mutexPasses );
 		bool l_bReturn = p_uiIndex < m_arrayPasses.size();
 
 		if ( l_bReturn )
 		{
+			l_pDestroyed = m_arrayPasses[p_uiIndex];
 			m_arrayPasses.erase( m_arrayPasses.begin() + p_uiIndex );
 		}
 
 		return l_bReturn;
 	}
 
+	unsigned int Material::GetNbPasses()const
+	{
+		std::lock_guard< std::mutex > l_lock( m_mutexPasses );
+		return static_cast< unsigned int >( m_arrayPasses.size() );
+	}
+
 	void Material::Initialise()
 	{
-		for ( PassPtr const & l_pPass : m_arrayPasses )
+		for ( PassPtr const & l_pPass : _getPasses() )
 		{
 			l_pPass->Initialise();
 		}
@@ -104,7 +121,7 @@ namespace Trivet3D
 
 	void Material::Render( ePRIMITIVE_TYPE p_eDisplayMode )
 	{
-		for ( PassPtr const & l_pPass : m_arrayPasses )
+		for ( PassPtr const & l_pPass : _getPasses() )
 		{
 			l_pPass->Render( p_eDisplayMode );
 		}
@@ -112,7 +129,7 @@ namespace Trivet3D
 
 	void Material::Render2D()
 	{
-		for ( PassPtr const & l_pPass : m_arrayPasses )
+		for ( PassPtr const & l_pPass : _getPasses() )
 		{
 			l_pPass->Render2D();
 		}
@@ -120,7 +137,7 @@ namespace Trivet3D
 
 	void Material::EndRender()
 	{
-		for ( PassPtr const & l_pPass : m_arrayPasses )
+		for ( PassPtr const & l_pPass : _getPasses() )
 		{
 			l_pPass->EndRender();
 		}
@@ -128,17 +145,18 @@ namespace Trivet3D
 
 	bool Material::Write( File & p_file )const
 	{
+		PassPtrArray const l_arrayPasses = _getPasses();
 		bool l_bReturn = p_file.WriteText( "material " + GetName() + "\n" ) > 0
 			&& p_file.WriteText( "{\n" ) > 0;
 
-		for ( std::size_t i = 0; i < m_arrayPasses.size() && l_bReturn; ++i )
+		for ( std::size_t i = 0; i < l_arrayPasses.size() && l_bReturn; ++i )
 		{
 			if ( i > 0 )
 			{
 				l_bReturn = p_file.WriteText( "\n" ) > 0;
 			}
 
-			l_bReturn = l_bReturn && m_arrayPasses[i]->Write( p_file );
+			l_bReturn = l_bReturn && l_arrayPasses[i]->Write( p_file );
 		}
 
 		return l_bReturn && p_file.WriteText( "}\n" ) > 0;
@@ -151,13 +169,14 @@ namespace Trivet3D
 
 	bool Material::Save( File & p_file )const
 	{
-		uint32_t const l_uiCount = GetNbPasses();
+		PassPtrArray const l_arrayPasses = _getPasses();
+		uint32_t const l_uiCount = static_cast< uint32_t >( l_arrayPasses.size() );
 		bool l_bReturn = p_file.Write( GetName() )
 			&& p_file.Write( l_uiCount );
 
-		for ( std::size_t i = 0; i < m_arrayPasses.size() && l_bReturn; ++i )
+		for ( std::size_t i = 0; i < l_arrayPasses.size() && l_bReturn; ++i )
 		{
-			l_bReturn = m_arrayPasses[i]->Save( p_file );
+			l_bReturn = l_arrayPasses[i]->Save( p_file );
 		}
 
 		return l_bReturn;
@@ -187,5 +206,11 @@ namespace Trivet3D
 		}
 
 		return l_bReturn;
+	}
+
+	Material::PassPtrArray Material::_getPasses()const
+	{
+		std::lock_guard< std::mutex > l_lock( m_mutexPasses );
+		return m_arrayPasses;
 	}
 }

@@ -9,6 +9,7 @@
 #include "trivetutils/String.h"
 
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace Trivet3D
@@ -17,7 +18,9 @@ namespace Trivet3D
 
 	//! A named, ordered list of passes; drawing with a material draws once per pass.
 	/*!
-	The material has no lock: the host's thread may change its passes while the render thread draws them.
+	The pass list has a lock of its own: the host's thread may add or remove passes (a script block of a
+	registered name, a loaded file) while the render thread draws them. The lock is held only while the list
+	is read or changed, never while a pass runs: the operations over every pass work on a copy of the list.
 	Materials are held by shared pointers (the manager's registry and queues among them).
 	*/
 	class Material
@@ -46,7 +49,7 @@ namespace Trivet3D
 		PassPtr GetPass( unsigned int p_uiIndex )const;
 		//! Erases the pass; false for an index beyond the passes.
 		bool DestroyPass( unsigned int p_uiIndex );
-		unsigned int GetNbPasses()const { return static_cast< unsigned int >( m_arrayPasses.size() ); }
+		unsigned int GetNbPasses()const;
 		MaterialManager * GetMaterialManager()const { return m_pMaterialManager; }
 
 		//! Every pass, in order (first pass first, also for EndRender).
@@ -63,9 +66,15 @@ namespace Trivet3D
 		bool Load( Trivet::Utils::File & p_file )override;
 
 	private:
+		//! A copy of the pass list, taken under the lock.
+		PassPtrArray _getPasses()const;
+
+	private:
 		//! Not owned.
 		MaterialManager * m_pMaterialManager;
 		PassPtrArray m_arrayPasses;
+		//! Guards m_arrayPasses.
+		mutable std::mutex m_mutexPasses;
 	};
 
 	typedef std::shared_ptr< Material > MaterialPtr;

@@ -63,6 +63,10 @@ namespace Trivet3D
 					{
 						l_pReturn->AddPass( l_staging.GetPass( i ) );
 					}
+
+					// The new passes are initialised on the render thread, also those given to a material
+					// registered (and initialised) before.
+					p_pManager->SetToInitialise( l_pReturn );
 				}
 			}
 

@@ -63,6 +63,7 @@ namespace Trivet3D
 		, m_fAlpha( 1.0f )
 		, m_clTexBaseColour( 0.0f, 0.0f, 0.0f, 0.0f )
 		, m_bDoubleFace( false )
+		, m_pTextureUnits( std::make_shared< TextureUnitPtrArray const >() )
 		, m_pParent( p_pParent )
 		, m_eSrcBlendFactor( eSrcBlendNone )
 		, m_eDstBlendFactor( eDstBlendNone )
@@ -94,26 +95,39 @@ namespace Trivet3D
 
 	TextureUnitPtr Pass::AddTextureUnit()
 	{
+		// Built outside the lock: the render system makes the unit's renderer.
 		TextureUnitPtr l_pReturn = std::make_shared< TextureUnit >();
-		l_pReturn->SetIndex( GetNbTexUnits() );
+		TextureUnitsPtr l_pPrevious;
+		std::lock_guard< std::mutex > l_lock( m_mutexUnits );
+		std::shared_ptr< TextureUnitPtrArray > l_pUnits = std::make_shared< TextureUnitPtrArray >( *m_pTextureUnits );
+		l_pReturn->SetIndex( static_cast< unsigned int >( l_pUnits->size() ) );
 		l_pReturn->SetPrimaryColour( m_clTexBaseColour );
-		m_arrayTextureUnits.push_back( l_pReturn );
+		l_pUnits->push_back( l_pReturn );
+		l_pPrevious = m_pTextureUnits;
+		m_pTextureUnits = l_pUnits;
 		return l_pReturn;
 	}
 
 	bool Pass::DestroyTextureUnit( unsigned int p_uiIndex )
 	{
-		bool l_bReturn = p_uiIndex < m_arrayTextureUnits.size();
+		// The previous list, and the unit with it, may go here: outside the lock.
+		TextureUnitsPtr l_pPrevious;
+		std::lock_guard< std::mutex > l_lock( m_mutexUnits );
+		bool l_bReturn = p_uiIndex < m_pTextureUnits->size();
 
 		if ( l_bReturn )
 		{
 			Logger::LogMessage( "Destroying TextureUnit %d", int( p_uiIndex ) );
-			m_arrayTextureUnits.erase( m_arrayTextureUnits.begin() + p_uiIndex );
+			std::shared_ptr< TextureUnitPtrArray > l_pUnits = std::make_shared< TextureUnitPtrArray >( *m_pTextureUnits );
+			l_pUnits->erase( l_pUnits->begin() + p_uiIndex );
 
-			for ( unsigned int i = p_uiIndex; i < m_arrayTextureUnits.size(); ++i )
+			for ( unsigned int i = p_uiIndex; i < l_pUnits->size(); ++i )
 			{
-				m_arrayTextureUnits[i]->SetIndex( i );
+				( *l_pUnits )[i]->SetIndex( i );
 			}
+
+			l_pPrevious = m_pTextureUnits;
+			m_pTextureUnits = l_pUnits;
 		}
 
 		return l_bReturn;
@@ -121,12 +135,19 @@ namespace Trivet3D
 
 	TextureUnitPtr Pass::GetTextureUnit( unsigned int p_uiIndex )const
 	{
-		return p_uiIndex < m_arrayTextureUnits.size() ? m_arrayTextureUnits[p_uiIndex] : TextureUnitPtr();
+		TextureUnitsPtr const l_pUnits = _getUnits();
+		return p_uiIndex < l_pUnits->size() ? ( *l_pUnits )[p_uiIndex] : TextureUnitPtr();
+	}
+
+	unsigned int Pass::GetNbTexUnits()const
+	{
+		return static_cast< unsigned int >( _getUnits()->size() );
 	}
 
 	String Pass::GetTexturePath( unsigned int p_uiIndex )const
 	{
-		return p_uiIndex < m_arrayTextureUnits.size() ? m_arrayTextureUnits[p_uiIndex]->GetTexturePath() : String();
+		TextureUnitPtr const l_pUnit = GetTextureUnit( p_uiIndex );
+		return l_pUnit ? l_pUnit->GetTexturePath() : String();
 	}
 
 	void Pass::SetDiffuse( float p_fRed, float p_fGreen, float p_fBlue, float p_fAlpha )
@@ -218,8 +239,10 @@ namespace Trivet3D
 	void Pass::SetTexBaseColour( Colour const & p_clColour )
 	{
 		m_clTexBaseColour = p_clColour;
+		// Held for the loop: the list may be replaced meanwhile.
+		TextureUnitsPtr const l_pUnits = _getUnits();
 
-		for ( TextureUnitPtr const & l_pUnit : m_arrayTextureUnits )
+		for ( TextureUnitPtr const & l_pUnit : *l_pUnits )
 		{
 			l_pUnit->SetPrimaryColour( m_clTexBaseColour );
 		}
@@ -244,7 +267,10 @@ namespace Trivet3D
 
 	void Pass::Initialise()
 	{
-		for ( TextureUnitPtr const & l_pUnit : m_arrayTextureUnits )
+		// Held for the loop: the list may be replaced meanwhile.
+		TextureUnitsPtr const l_pUnits = _getUnits();
+
+		for ( TextureUnitPtr const & l_pUnit : *l_pUnits )
 		{
 			l_pUnit->Initialise();
 		}
@@ -264,7 +290,9 @@ namespace Trivet3D
 			m_pRenderer->Render( p_eDisplayMode );
 		}
 
-		for ( TextureUnitPtr const & l_pUnit : m_arrayTextureUnits )
+		m_pDrawnUnits = _getUnits();
+
+		for ( TextureUnitPtr const & l_pUnit : *m_pDrawnUnits )
 		{
 			l_pUnit->Render( p_eDisplayMode );
 		}
@@ -279,7 +307,9 @@ namespace Trivet3D
 			m_pRenderer->Render2D();
 		}
 
-		for ( TextureUnitPtr const & l_pUnit : m_arrayTextureUnits )
+		m_pDrawnUnits = _getUnits();
+
+		for ( TextureUnitPtr const & l_pUnit : *m_pDrawnUnits )
 		{
 			l_pUnit->Render2D();
 		}
@@ -287,7 +317,16 @@ namespace Trivet3D
 
 	void Pass::EndRender()
 	{
-		for ( std::vector< TextureUnitPtr >::reverse_iterator l_it = m_arrayTextureUnits.rbegin(); l_it != m_arrayTextureUnits.rend(); ++l_it )
+		// The units Render drew, also when the list changed since.
+		TextureUnitsPtr l_pUnits;
+		l_pUnits.swap( m_pDrawnUnits );
+
+		if ( !l_pUnits )
+		{
+			l_pUnits = _getUnits();
+		}
+
+		for ( TextureUnitPtrArray::const_reverse_iterator l_it = l_pUnits->rbegin(); l_it != l_pUnits->rend(); ++l_it )
 		{
 			( *l_it )->EndRender();
 		}
@@ -317,10 +356,11 @@ namespace Trivet3D
 			&& p_file.WriteText( String( "\t\tdouble_face " ) + ( m_bDoubleFace ? "true" : "false" ) + "\n" ) > 0
 			&& p_file.WriteText( "\t\tblend_func " + FactorKeyword( StringSrcBlendFactors, m_eSrcBlendFactor ) + " " + FactorKeyword( StringDstBlendFactors, m_eDstBlendFactor ) + "\n" ) > 0;
 		bool l_bFirst = true;
+		TextureUnitsPtr const l_pUnits = _getUnits();
 
-		for ( std::size_t i = 0; i < m_arrayTextureUnits.size() && l_bReturn; ++i )
+		for ( std::size_t i = 0; i < l_pUnits->size() && l_bReturn; ++i )
 		{
-			TextureUnitPtr const & l_pUnit = m_arrayTextureUnits[i];
+			TextureUnitPtr const & l_pUnit = ( *l_pUnits )[i];
 
 			// Units without an image write nothing, and no empty line either.
 			if ( l_pUnit->IsTextured() )
@@ -354,7 +394,8 @@ namespace Trivet3D
 	bool Pass::Save( File & p_file )const
 	{
 		uint8_t const l_ucDoubleFace = m_bDoubleFace ? 1 : 0;
-		uint32_t const l_uiCount = GetNbTexUnits();
+		TextureUnitsPtr const l_pUnits = _getUnits();
+		uint32_t const l_uiCount = static_cast< uint32_t >( l_pUnits->size() );
 		bool l_bReturn = m_clAmbient.Save( p_file )
 			&& m_clDiffuse.Save( p_file )
 			&& m_clSpecular.Save( p_file )
@@ -364,9 +405,9 @@ namespace Trivet3D
 			&& p_file.Write( l_ucDoubleFace )
 			&& p_file.Write( l_uiCount );
 
-		for ( std::size_t i = 0; i < m_arrayTextureUnits.size() && l_bReturn; ++i )
+		for ( std::size_t i = 0; i < l_pUnits->size() && l_bReturn; ++i )
 		{
-			l_bReturn = m_arrayTextureUnits[i]->Save( p_file );
+			l_bReturn = ( *l_pUnits )[i]->Save( p_file );
 		}
 
 		return l_bReturn;
@@ -435,7 +476,13 @@ namespace Trivet3D
 		m_clTexBaseColour = p_other.m_clTexBaseColour;
 		m_bDoubleFace = p_other.m_bDoubleFace;
 		m_pShaderProgram = p_other.m_pShaderProgram;
-		m_arrayTextureUnits = p_other.m_arrayTextureUnits;
+		{
+			TextureUnitsPtr l_pUnits = p_other._getUnits();
+			std::lock_guard< std::mutex > l_lock( m_mutexUnits );
+			// The previous list goes with l_pUnits, outside the lock.
+			m_pTextureUnits.swap( l_pUnits );
+		}
+
 		m_pParent = p_other.m_pParent;
 		m_eSrcBlendFactor = p_other.m_eSrcBlendFactor;
 		m_eDstBlendFactor = p_other.m_eDstBlendFactor;
@@ -453,5 +500,11 @@ namespace Trivet3D
 				m_pBegunProgram = l_pProgram;
 			}
 		}
+	}
+
+	Pass::TextureUnitsPtr Pass::_getUnits()const
+	{
+		std::lock_guard< std::mutex > l_lock( m_mutexUnits );
+		return m_pTextureUnits;
 	}
 }

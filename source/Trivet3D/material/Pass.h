@@ -12,6 +12,7 @@
 
 #include <map>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace Trivet3D
@@ -26,6 +27,8 @@ namespace Trivet3D
 	weak reference and forgets it when the program goes.
 	The text form does not write the alpha (the colours carry it) nor the program; the binary form leaves out
 	the alpha, the blend factors and the program, and stores specular before emissive.
+	The unit list may change on the host's thread while the render thread draws: it is replaced as a whole
+	under a small lock, and drawing works on the list it took, EndRender on the one Render drew.
 	*/
 	class Pass
 		: public Trivet::Utils::Serialisable
@@ -84,7 +87,7 @@ namespace Trivet3D
 		bool DestroyTextureUnit( unsigned int p_uiIndex );
 		//! The unit, or an empty pointer for an index beyond the units.
 		TextureUnitPtr GetTextureUnit( unsigned int p_uiIndex )const;
-		unsigned int GetNbTexUnits()const { return static_cast< unsigned int >( m_arrayTextureUnits.size() ); }
+		unsigned int GetNbTexUnits()const;
 		//! The unit's image path, or an empty text.
 		Trivet::String GetTexturePath( unsigned int p_uiIndex )const;
 
@@ -155,7 +158,13 @@ namespace Trivet3D
 		bool Load( Trivet::Utils::File & p_file )override;
 
 	private:
+		typedef std::vector< TextureUnitPtr > TextureUnitPtrArray;
+		typedef std::shared_ptr< TextureUnitPtrArray const > TextureUnitsPtr;
+
+	private:
 		void _copySettings( Pass const & p_other );
+		//! The current unit list, never null.
+		TextureUnitsPtr _getUnits()const;
 		//! Initialises the program, and begins it when it is linked.
 		void _beginProgram();
 
@@ -169,13 +178,17 @@ namespace Trivet3D
 		Trivet::Math::Colour m_clTexBaseColour;
 		bool m_bDoubleFace;
 		std::weak_ptr< ShaderProgramBase > m_pShaderProgram;
-		std::vector< TextureUnitPtr > m_arrayTextureUnits;
+		//! Replaced, never changed in place, under m_mutexUnits.
+		TextureUnitsPtr m_pTextureUnits;
+		mutable std::mutex m_mutexUnits;
 		//! Not owned.
 		Material * m_pParent;
 		eSRC_BLEND_FACTOR m_eSrcBlendFactor;
 		eDST_BLEND_FACTOR m_eDstBlendFactor;
 		//! The program Render began, kept until EndRender ends it.
 		ShaderProgramPtr m_pBegunProgram;
+		//! The units Render drew, kept until EndRender ends them.
+		TextureUnitsPtr m_pDrawnUnits;
 	};
 
 	typedef std::shared_ptr< Pass > PassPtr;

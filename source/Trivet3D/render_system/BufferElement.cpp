@@ -11,59 +11,42 @@ namespace Trivet3D
 {
 	namespace
 	{
-		std::size_t const PointStorageSize = std::max( { sizeof( Point< float, 1 > ), sizeof( Point< float, 2 > ), sizeof( Point< float, 3 > ), sizeof( Point< float, 4 > ), sizeof( Point< unsigned char, 4 > ) } );
-		std::size_t const PointStorageAlign = std::max( { alignof( Point< float, 1 > ), alignof( Point< float, 2 > ), alignof( Point< float, 3 > ), alignof( Point< float, 4 > ), alignof( Point< unsigned char, 4 > ) } );
-
-		//! The point of the type, built in p_pStorage; null for a type outside the enumeration.
-		PointBase * CreatePoint( eELEMENT_TYPE p_eType, void * p_pStorage )
+		//! A new point of the type, all 0; null for a type outside the enumeration.
+		PointBase * CreatePoint( eELEMENT_TYPE p_eType )
 		{
 			switch ( p_eType )
 			{
 			case eType1Float:
-				return new( p_pStorage ) Point< float, 1 >();
+				return new Point< float, 1 >();
 			case eType2Floats:
-				return new( p_pStorage ) Point< float, 2 >();
+				return new Point< float, 2 >();
 			case eType3Floats:
-				return new( p_pStorage ) Point< float, 3 >();
+				return new Point< float, 3 >();
 			case eType4Floats:
-				return new( p_pStorage ) Point< float, 4 >();
+				return new Point< float, 4 >();
 			case eTypeColour:
-				return new( p_pStorage ) Point< unsigned char, 4 >();
+				return new Point< unsigned char, 4 >();
 			default:
 				return nullptr;
 			}
 		}
-
-		uint32_t GetByteSize( PointBase const & p_point )
-		{
-			return p_point.GetElementCount() * p_point.GetElementSize();
-		}
 	}
 
-	//! Room for one element point, whatever its kind.
+	//! The point of one element, made when it is first asked for.
 	struct BufferElement::ElementSlot
 	{
-		PointBase * m_pPoint = nullptr;
-		alignas( PointStorageAlign ) unsigned char m_storage[PointStorageSize];
+		std::atomic< PointBase * > m_pPoint{ nullptr };
 	};
 
 	BufferElement::BufferElement( BufferDeclaration const & p_declaration )
 		: m_pDeclaration( &p_declaration )
 		, m_pBlock( nullptr )
-		, m_uiSize( 0 )
-		, m_uiElementCount( 0 )
+		, m_uiSize( p_declaration.GetStride() )
+		, m_uiElementCount( p_declaration.GetSize() )
 		, m_pSlots( nullptr )
 		, m_bOwnsBlock( false )
 	{
-		for ( BufferElementDeclaration const & l_declaration : *m_pDeclaration )
-		{
-			if ( uint32_t l_uiBytes = GetElementTypeSize( l_declaration.m_eDataType ) )
-			{
-				m_uiSize += l_uiBytes;
-				++m_uiElementCount;
-			}
-		}
-
+		// The declaration keeps only the elements it knows, each one a point of its type's size.
 		m_pBlock = _allocateBlock();
 		m_bOwnsBlock = true;
 	}
@@ -178,86 +161,70 @@ namespace Trivet3D
 
 	PointBase * BufferElement::GetElement( uint32_t p_uiIndex )
 	{
-		return p_uiIndex < m_uiElementCount ? _getSlots()[p_uiIndex].m_pPoint : nullptr;
+		return p_uiIndex < m_uiElementCount ? _getPoint( p_uiIndex ) : nullptr;
 	}
 
 	PointBase const * BufferElement::GetElement( uint32_t p_uiIndex )const
 	{
-		return p_uiIndex < m_uiElementCount ? _getSlots()[p_uiIndex].m_pPoint : nullptr;
+		return p_uiIndex < m_uiElementCount ? _getPoint( p_uiIndex ) : nullptr;
 	}
 
 	void BufferElement::_link()
 	{
 		if ( ElementSlot * l_pSlots = m_pSlots.load( std::memory_order_acquire ) )
 		{
-			uint32_t l_uiOffset = 0;
-
 			for ( uint32_t i = 0; i < m_uiElementCount; ++i )
 			{
-				if ( PointBase * l_pPoint = l_pSlots[i].m_pPoint )
+				if ( PointBase * l_pPoint = l_pSlots[i].m_pPoint.load( std::memory_order_acquire ) )
 				{
-					uint32_t l_uiBytes = GetByteSize( *l_pPoint );
-
-					if ( m_pBlock && l_uiOffset + l_uiBytes <= m_uiSize )
-					{
-						l_pPoint->LinkCoords( m_pBlock + l_uiOffset );
-					}
-
-					l_uiOffset += l_uiBytes;
+					_linkPoint( *l_pPoint, i );
 				}
 			}
 		}
 	}
 
-	BufferElement::ElementSlot * BufferElement::_getSlots()const
+	void BufferElement::_linkPoint( PointBase & p_point, uint32_t p_uiIndex )const
 	{
-		ElementSlot * l_pReturn = m_pSlots.load( std::memory_order_acquire );
-		return l_pReturn ? l_pReturn : _createSlots();
+		uint32_t const l_uiOffset = p_uiIndex < m_pDeclaration->GetSize() ? ( *m_pDeclaration )[p_uiIndex].m_uiOffset : m_uiSize;
+
+		if ( m_pBlock && l_uiOffset + p_point.GetElementCount() * p_point.GetElementSize() <= m_uiSize )
+		{
+			p_point.LinkCoords( m_pBlock + l_uiOffset );
+		}
 	}
 
-	BufferElement::ElementSlot * BufferElement::_createSlots()const
+	PointBase * BufferElement::_getPoint( uint32_t p_uiIndex )const
 	{
-		std::unique_ptr< ElementSlot[] > l_pSlots = std::make_unique< ElementSlot[] >( m_uiElementCount );
-		uint32_t l_uiIndex = 0;
-		uint32_t l_uiOffset = 0;
+		// Two threads reading the same record may get here together: one of what they make wins.
+		ElementSlot * l_pSlots = m_pSlots.load( std::memory_order_acquire );
 
-		for ( auto l_it = m_pDeclaration->begin(); l_it != m_pDeclaration->end() && l_uiIndex < m_uiElementCount; ++l_it )
+		if ( !l_pSlots )
 		{
-			ElementSlot & l_slot = l_pSlots[l_uiIndex];
+			std::unique_ptr< ElementSlot[] > l_pNew = std::make_unique< ElementSlot[] >( m_uiElementCount );
 
-			if ( ( l_slot.m_pPoint = CreatePoint( l_it->m_eDataType, l_slot.m_storage ) ) )
+			if ( m_pSlots.compare_exchange_strong( l_pSlots, l_pNew.get(), std::memory_order_acq_rel, std::memory_order_acquire ) )
 			{
-				uint32_t l_uiBytes = GetByteSize( *l_slot.m_pPoint );
-
-				if ( m_pBlock && l_uiOffset + l_uiBytes <= m_uiSize )
-				{
-					l_slot.m_pPoint->LinkCoords( m_pBlock + l_uiOffset );
-				}
-
-				l_uiOffset += l_uiBytes;
-				++l_uiIndex;
+				l_pSlots = l_pNew.release();
 			}
 		}
 
-		// Two threads reading the same record may get here together: one set of points wins.
-		ElementSlot * l_pExpected = nullptr;
-		ElementSlot * l_pReturn = l_pSlots.get();
+		std::atomic< PointBase * > & l_slot = l_pSlots[p_uiIndex].m_pPoint;
+		PointBase * l_pReturn = l_slot.load( std::memory_order_acquire );
 
-		if ( m_pSlots.compare_exchange_strong( l_pExpected, l_pReturn, std::memory_order_acq_rel, std::memory_order_acquire ) )
+		// An element the declaration no longer holds has no point.
+		if ( !l_pReturn && p_uiIndex < m_pDeclaration->GetSize() )
 		{
-			l_pSlots.release();
-		}
-		else
-		{
-			for ( uint32_t i = 0; i < m_uiElementCount; ++i )
+			std::unique_ptr< PointBase > l_pNew( CreatePoint( ( *m_pDeclaration )[p_uiIndex].m_eDataType ) );
+
+			if ( l_pNew )
 			{
-				if ( l_pSlots[i].m_pPoint )
+				_linkPoint( *l_pNew, p_uiIndex );
+
+				if ( l_slot.compare_exchange_strong( l_pReturn, l_pNew.get(), std::memory_order_acq_rel, std::memory_order_acquire ) )
 				{
-					l_pSlots[i].m_pPoint->~PointBase();
+					l_pReturn = l_pNew.release();
 				}
 			}
-
-			l_pReturn = l_pExpected;
 		}
 
 		return l_pReturn;
@@ -265,17 +232,16 @@ namespace Trivet3D
 
 	void BufferElement::_destroySlots()
 	{
-		if ( ElementSlot * l_pSlots = m_pSlots.exchange( nullptr, std::memory_order_acq_rel ) )
+		// Only ever called by the owner, with no reader left.
+		if ( ElementSlot * l_pSlots = m_pSlots.load( std::memory_order_acquire ) )
 		{
 			for ( uint32_t i = 0; i < m_uiElementCount; ++i )
 			{
-				if ( l_pSlots[i].m_pPoint )
-				{
-					l_pSlots[i].m_pPoint->~PointBase();
-				}
+				delete l_pSlots[i].m_pPoint.load( std::memory_order_relaxed );
 			}
 
 			delete [] l_pSlots;
+			m_pSlots.store( nullptr, std::memory_order_release );
 		}
 	}
 

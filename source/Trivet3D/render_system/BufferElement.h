@@ -16,9 +16,10 @@ namespace Trivet3D
 	LinkCoords. Element i views the block at the declaration's offset of element i, and the block is one
 	stride long: one float gives Point< float, 1 >, two Point< float, 2 >, three Point< float, 3 >, four
 	Point< float, 4 > and a colour Point< unsigned char, 4 >.
-	An owned block of up to InlineBlockSize bytes lives inside the record; the element points are made
-	the first time one of them is asked for and live until the record goes, following the block wherever
-	it moves. The declaration is not owned and must outlive the record.
+	An owned block of up to InlineBlockSize bytes lives inside the record. Each element point is made the
+	first time it is asked for and lives until the record goes (or takes another layout), following the
+	block wherever it moves: records read and written through their block alone cost no point at all.
+	The declaration is not owned and must outlive the record.
 	*/
 	class BufferElement : public MemoryTraced< BufferElement >
 	{
@@ -76,9 +77,10 @@ namespace Trivet3D
 	private:
 		struct ElementSlot;
 
-		//! The element points, made on the first call.
-		ElementSlot * _getSlots()const;
-		ElementSlot * _createSlots()const;
+		//! The point of element i (below the element count), made on the first call.
+		Trivet::Math::PointBase * _getPoint( uint32_t p_uiIndex )const;
+		//! Points the element at its place in the current block.
+		void _linkPoint( Trivet::Math::PointBase & p_point, uint32_t p_uiIndex )const;
 		void _destroySlots();
 		//! A block of m_uiSize bytes of its own: inside the record when it fits, else on the heap.
 		unsigned char * _allocateBlock();
@@ -93,7 +95,7 @@ namespace Trivet3D
 
 	private:
 		uint32_t m_uiElementCount;
-		//! One point per element, or null until one is asked for.
+		//! A slot per element, each null until its point is asked for; null until the first is.
 		mutable std::atomic< ElementSlot * > m_pSlots;
 
 	protected:

@@ -50,6 +50,16 @@ namespace Trivet3D
 		_drawBuffers( p_pass );
 	}
 
+	void SubmeshRenderer::SetVertex( std::shared_ptr< VertexBuffer > const & p_pBuffer )
+	{
+		if ( m_vertex && m_vertex != p_pBuffer )
+		{
+			BufferManager::DeleteBuffer( m_vertex );
+		}
+
+		m_vertex = p_pBuffer;
+	}
+
 	std::shared_ptr< IndexBuffer > SubmeshRenderer::GetIndices( ePRIMITIVE_TYPE p_eType )const
 	{
 		std::shared_ptr< IndexBuffer > l_pReturn;

@@ -39,7 +39,8 @@ namespace Trivet3D
 
 		ePRIMITIVE_TYPE GetDrawType()const { return m_eDrawType; }
 		std::shared_ptr< VertexBuffer > GetVertex()const { return m_vertex; }
-		void SetVertex( std::shared_ptr< VertexBuffer > const & p_pBuffer ) { m_vertex = p_pBuffer; }
+		//! Replaces the vertex buffer; the replaced one is handed back to the buffer manager.
+		void SetVertex( std::shared_ptr< VertexBuffer > const & p_pBuffer );
 		//! The index buffer of that primitive type; empty for a value outside the seven types.
 		std::shared_ptr< IndexBuffer > GetIndices( ePRIMITIVE_TYPE p_eType )const;
 

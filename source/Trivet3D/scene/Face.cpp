@@ -8,6 +8,7 @@
 #include "trivetutils/File.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 using namespace Trivet;
@@ -59,6 +60,12 @@ namespace Trivet3D
 		}
 	}
 
+	//! One point per value of the face, each viewing its three floats.
+	struct Face::ValueViews
+	{
+		Point< float, 3 > m_points[eValueCount];
+	};
+
 	Face::Face()
 		: Face( Origin, Origin, Origin )
 	{
@@ -68,6 +75,8 @@ namespace Trivet3D
 		: Serialisable()
 		, Textable()
 		, m_vertex{ p_a, p_b, p_c }
+		, m_arrayValues{}
+		, m_pViews( nullptr )
 		, m_bCenterComputed( false )
 	{
 		FacesCount++;
@@ -78,13 +87,10 @@ namespace Trivet3D
 		, Textable()
 		, MemoryTraced< Face >( p_other )
 		, m_vertex{ p_other.m_vertex[0], p_other.m_vertex[1], p_other.m_vertex[2] }
-		, m_ptFlatNormal( p_other.m_ptFlatNormal )
-		, m_ptFlatTangent( p_other.m_ptFlatTangent )
-		, m_ptSmoothNormals{ p_other.m_ptSmoothNormals[0], p_other.m_ptSmoothNormals[1], p_other.m_ptSmoothNormals[2] }
-		, m_ptSmoothTangents{ p_other.m_ptSmoothTangents[0], p_other.m_ptSmoothTangents[1], p_other.m_ptSmoothTangents[2] }
-		, m_ptFaceCenter( p_other.m_ptFaceCenter )
+		, m_pViews( nullptr )
 		, m_bCenterComputed( p_other.m_bCenterComputed )
 	{
+		std::copy_n( &p_other.m_arrayValues[0][0], eValueCount * 3, &m_arrayValues[0][0] );
 		FacesCount++;
 	}
 
@@ -95,13 +101,10 @@ namespace Trivet3D
 			for ( uint32_t i = 0; i < 3; ++i )
 			{
 				m_vertex[i] = p_other.m_vertex[i];
-				m_ptSmoothNormals[i] = p_other.m_ptSmoothNormals[i];
-				m_ptSmoothTangents[i] = p_other.m_ptSmoothTangents[i];
 			}
 
-			m_ptFlatNormal = p_other.m_ptFlatNormal;
-			m_ptFlatTangent = p_other.m_ptFlatTangent;
-			m_ptFaceCenter = p_other.m_ptFaceCenter;
+			// The points viewing this face's values stay as they are.
+			std::copy_n( &p_other.m_arrayValues[0][0], eValueCount * 3, &m_arrayValues[0][0] );
 			m_bCenterComputed = p_other.m_bCenterComputed;
 		}
 
@@ -110,31 +113,28 @@ namespace Trivet3D
 
 	Face::~Face()
 	{
+		delete m_pViews.load( std::memory_order_acquire );
 		FacesCount--;
 	}
 
 	void Face::SetFlatNormal( Point< float, 3 > const & p_ptNormal )
 	{
-		m_ptFlatNormal = p_ptNormal;
-		m_ptFlatNormal.Normalise();
+		_setNormalised( eFlatNormal, p_ptNormal );
 	}
 
 	void Face::SetFlatTangent( Point< float, 3 > const & p_ptTangent )
 	{
-		m_ptFlatTangent = p_ptTangent;
-		m_ptFlatTangent.Normalise();
+		_setNormalised( eFlatTangent, p_ptTangent );
 	}
 
 	void Face::SetSmoothNormal( uint32_t p_uiIndex, Point< float, 3 > const & p_ptNormal )
 	{
-		m_ptSmoothNormals[p_uiIndex] = p_ptNormal;
-		m_ptSmoothNormals[p_uiIndex].Normalise();
+		_setNormalised( eSmoothNormals + p_uiIndex, p_ptNormal );
 	}
 
 	void Face::SetSmoothTangent( uint32_t p_uiIndex, Point< float, 3 > const & p_ptTangent )
 	{
-		m_ptSmoothTangents[p_uiIndex] = p_ptTangent;
-		m_ptSmoothTangents[p_uiIndex].Normalise();
+		_setNormalised( eSmoothTangents + p_uiIndex, p_ptTangent );
 	}
 
 	void Face::SetFlatNormals()
@@ -143,8 +143,8 @@ namespace Trivet3D
 		{
 			if ( !l_vertex.IsManual() )
 			{
-				l_vertex.SetNormal( m_ptFlatNormal, false );
-				l_vertex.SetTangent( m_ptFlatTangent, false );
+				l_vertex.SetNormal( _values( eFlatNormal ), false );
+				l_vertex.SetTangent( _values( eFlatTangent ), false );
 			}
 		}
 	}
@@ -155,8 +155,8 @@ namespace Trivet3D
 		{
 			if ( !m_vertex[i].IsManual() )
 			{
-				m_vertex[i].SetNormal( m_ptSmoothNormals[i], false );
-				m_vertex[i].SetTangent( m_ptSmoothTangents[i], false );
+				m_vertex[i].SetNormal( _values( eSmoothNormals + i ), false );
+				m_vertex[i].SetTangent( _values( eSmoothTangents + i ), false );
 			}
 		}
 	}
@@ -231,11 +231,12 @@ namespace Trivet3D
 	{
 		if ( !m_bCenterComputed )
 		{
-			m_ptFaceCenter = ( m_vertex[0].GetCoords() + m_vertex[1].GetCoords() + m_vertex[2].GetCoords() ) / 3.0f;
+			Point< float, 3 > const l_ptCenter = ( Point< float, 3 >( m_vertex[0].const_ptr() ) + Point< float, 3 >( m_vertex[1].const_ptr() ) + Point< float, 3 >( m_vertex[2].const_ptr() ) ) / 3.0f;
+			std::copy_n( l_ptCenter.GetCoords(), 3, m_arrayValues[eCenter] );
 			m_bCenterComputed = true;
 		}
 
-		return m_ptFaceCenter;
+		return _view( eCenter );
 	}
 
 	bool Face::Save( File & p_file )const
@@ -289,8 +290,8 @@ namespace Trivet3D
 				std::copy_n( &l_values[i * 3], 3, l_pVertex + 3 );
 				std::copy_n( &l_values[9 + i * 3], 3, l_pVertex + 6 );
 				std::copy_n( &l_values[18 + i * 2], 2, l_pVertex + 9 );
-				std::copy_n( &l_values[i * 3], 3, m_ptSmoothNormals[i].GetCoords() );
-				std::copy_n( &l_values[9 + i * 3], 3, m_ptSmoothTangents[i].GetCoords() );
+				std::copy_n( &l_values[i * 3], 3, _values( eSmoothNormals + i ) );
+				std::copy_n( &l_values[9 + i * 3], 3, _values( eSmoothTangents + i ) );
 			}
 		}
 
@@ -300,33 +301,34 @@ namespace Trivet3D
 
 	bool Face::Write( File & p_file )const
 	{
-		Vertex const & l_a = m_vertex[0];
-		Vertex const & l_b = m_vertex[1];
-		Vertex const & l_c = m_vertex[2];
-		bool l_bReturn = p_file.Print( 1024, "\t\t\t\tface %u %u %u\n", l_a.GetIndex(), l_b.GetIndex(), l_c.GetIndex() ) > 0;
+		// In a vertex, the normal is floats 3 to 5, the tangent 6 to 8 and the texture coordinates 9 and 10.
+		float const * l_a = m_vertex[0].const_ptr();
+		float const * l_b = m_vertex[1].const_ptr();
+		float const * l_c = m_vertex[2].const_ptr();
+		bool l_bReturn = p_file.Print( 1024, "\t\t\t\tface %u %u %u\n", m_vertex[0].GetIndex(), m_vertex[1].GetIndex(), m_vertex[2].GetIndex() ) > 0;
 
 		if ( l_bReturn )
 		{
 			l_bReturn = p_file.Print( 1024, "\t\t\t\tuv %f %f %f %f %f %f\n"
-				, l_a.GetTexCoord()[0], l_a.GetTexCoord()[1]
-				, l_b.GetTexCoord()[0], l_b.GetTexCoord()[1]
-				, l_c.GetTexCoord()[0], l_c.GetTexCoord()[1] ) > 0;
+				, l_a[9], l_a[10]
+				, l_b[9], l_b[10]
+				, l_c[9], l_c[10] ) > 0;
 		}
 
 		if ( l_bReturn )
 		{
 			l_bReturn = p_file.Print( 1024, "\t\t\t\tnormals %f %f %f %f %f %f %f %f %f\n"
-				, l_a.GetNormal()[0], l_a.GetNormal()[1], l_a.GetNormal()[2]
-				, l_b.GetNormal()[0], l_b.GetNormal()[1], l_b.GetNormal()[2]
-				, l_c.GetNormal()[0], l_c.GetNormal()[1], l_c.GetNormal()[2] ) > 0;
+				, l_a[3], l_a[4], l_a[5]
+				, l_b[3], l_b[4], l_b[5]
+				, l_c[3], l_c[4], l_c[5] ) > 0;
 		}
 
 		if ( l_bReturn )
 		{
 			l_bReturn = p_file.Print( 1024, "\t\t\t\ttangents %f %f %f %f %f %f %f %f %f\n"
-				, l_a.GetTangent()[0], l_a.GetTangent()[1], l_a.GetTangent()[2]
-				, l_b.GetTangent()[0], l_b.GetTangent()[1], l_b.GetTangent()[2]
-				, l_c.GetTangent()[0], l_c.GetTangent()[1], l_c.GetTangent()[2] ) > 0;
+				, l_a[6], l_a[7], l_a[8]
+				, l_b[6], l_b[7], l_b[8]
+				, l_c[6], l_c[7], l_c[8] ) > 0;
 		}
 
 		return l_bReturn;
@@ -388,8 +390,39 @@ namespace Trivet3D
 			}
 		}
 
-		SetFlatNormal( m_ptSmoothNormals[0] + m_ptSmoothNormals[1] + m_ptSmoothNormals[2] );
-		SetFlatTangent( m_ptSmoothTangents[0] + m_ptSmoothTangents[1] + m_ptSmoothTangents[2] );
+		typedef Point< float, 3 > Point3;
+		SetFlatNormal( Point3( _values( eSmoothNormals ) ) + Point3( _values( eSmoothNormals + 1 ) ) + Point3( _values( eSmoothNormals + 2 ) ) );
+		SetFlatTangent( Point3( _values( eSmoothTangents ) ) + Point3( _values( eSmoothTangents + 1 ) ) + Point3( _values( eSmoothTangents + 2 ) ) );
 		return l_bReturn;
+	}
+
+	Point< float, 3 > & Face::_view( uint32_t p_uiValue )const
+	{
+		ValueViews * l_pViews = m_pViews.load( std::memory_order_acquire );
+
+		if ( !l_pViews )
+		{
+			std::unique_ptr< ValueViews > l_pNew = std::make_unique< ValueViews >();
+
+			for ( uint32_t i = 0; i < eValueCount; ++i )
+			{
+				l_pNew->m_points[i].LinkCoords( m_arrayValues[i] );
+			}
+
+			// Two threads reading the same face may get here together: one set of points wins.
+			if ( m_pViews.compare_exchange_strong( l_pViews, l_pNew.get(), std::memory_order_acq_rel, std::memory_order_acquire ) )
+			{
+				l_pViews = l_pNew.release();
+			}
+		}
+
+		return l_pViews->m_points[p_uiValue];
+	}
+
+	void Face::_setNormalised( uint32_t p_uiValue, Point< float, 3 > const & p_ptValue )
+	{
+		Point< float, 3 > l_ptValue( p_ptValue );
+		l_ptValue.Normalise();
+		std::copy_n( l_ptValue.GetCoords(), 3, _values( p_uiValue ) );
 	}
 }

@@ -46,14 +46,15 @@ namespace Trivet3D
 		Vertex & operator[]( uint32_t p_uiIndex ) { return GetVertex( p_uiIndex ); }
 		Vertex const & operator[]( uint32_t p_uiIndex )const { return GetVertex( p_uiIndex ); }
 
-		Trivet::Math::Point< float, 3 > & GetFlatNormal() { return m_ptFlatNormal; }
-		Trivet::Math::Point< float, 3 > const & GetFlatNormal()const { return m_ptFlatNormal; }
-		Trivet::Math::Point< float, 3 > & GetFlatTangent() { return m_ptFlatTangent; }
-		Trivet::Math::Point< float, 3 > const & GetFlatTangent()const { return m_ptFlatTangent; }
-		Trivet::Math::Point< float, 3 > & GetSmoothNormal( uint32_t p_uiIndex ) { return m_ptSmoothNormals[p_uiIndex]; }
-		Trivet::Math::Point< float, 3 > const & GetSmoothNormal( uint32_t p_uiIndex )const { return m_ptSmoothNormals[p_uiIndex]; }
-		Trivet::Math::Point< float, 3 > & GetSmoothTangent( uint32_t p_uiIndex ) { return m_ptSmoothTangents[p_uiIndex]; }
-		Trivet::Math::Point< float, 3 > const & GetSmoothTangent( uint32_t p_uiIndex )const { return m_ptSmoothTangents[p_uiIndex]; }
+		//! Each returns a point viewing the face's own value: writing through it changes the face.
+		Trivet::Math::Point< float, 3 > & GetFlatNormal() { return _view( eFlatNormal ); }
+		Trivet::Math::Point< float, 3 > const & GetFlatNormal()const { return _view( eFlatNormal ); }
+		Trivet::Math::Point< float, 3 > & GetFlatTangent() { return _view( eFlatTangent ); }
+		Trivet::Math::Point< float, 3 > const & GetFlatTangent()const { return _view( eFlatTangent ); }
+		Trivet::Math::Point< float, 3 > & GetSmoothNormal( uint32_t p_uiIndex ) { return _view( eSmoothNormals + p_uiIndex ); }
+		Trivet::Math::Point< float, 3 > const & GetSmoothNormal( uint32_t p_uiIndex )const { return _view( eSmoothNormals + p_uiIndex ); }
+		Trivet::Math::Point< float, 3 > & GetSmoothTangent( uint32_t p_uiIndex ) { return _view( eSmoothTangents + p_uiIndex ); }
+		Trivet::Math::Point< float, 3 > const & GetSmoothTangent( uint32_t p_uiIndex )const { return _view( eSmoothTangents + p_uiIndex ); }
 
 		//! Each stores the value normalised (a null vector stays as it is).
 		void SetFlatNormal( Trivet::Math::Point< float, 3 > const & p_ptNormal );
@@ -102,12 +103,35 @@ namespace Trivet3D
 		bool Read( Trivet::Utils::File & p_file, Submesh * p_pSubmesh );
 
 	private:
+		// The groups and the submesh compute normals on the raw values, without making points.
+		friend class SmoothingGroup;
+		friend class Submesh;
+
+		//! Places of the values, three floats each.
+		enum : uint32_t
+		{
+			eFlatNormal = 0,
+			eFlatTangent = 1,
+			eSmoothNormals = 2,
+			eSmoothTangents = 5,
+			eCenter = 8,
+			eValueCount = 9,
+		};
+
+		struct ValueViews;
+
+		float * _values( uint32_t p_uiValue ) { return m_arrayValues[p_uiValue]; }
+		float const * _values( uint32_t p_uiValue )const { return m_arrayValues[p_uiValue]; }
+		//! The point viewing the value, made with the others on the first call.
+		Trivet::Math::Point< float, 3 > & _view( uint32_t p_uiValue )const;
+		void _setNormalised( uint32_t p_uiValue, Trivet::Math::Point< float, 3 > const & p_ptValue );
+
+	private:
 		Vertex m_vertex[3];
-		Trivet::Math::Point< float, 3 > m_ptFlatNormal;
-		Trivet::Math::Point< float, 3 > m_ptFlatTangent;
-		Trivet::Math::Point< float, 3 > m_ptSmoothNormals[3];
-		Trivet::Math::Point< float, 3 > m_ptSmoothTangents[3];
-		mutable Trivet::Math::Point< float, 3 > m_ptFaceCenter;
+		//! Flat normal and tangent, smooth normals and tangents of corners 0 to 2, then the cached centre.
+		mutable float m_arrayValues[eValueCount][3];
+		//! Points viewing the values, made when one is first asked for.
+		mutable std::atomic< ValueViews * > m_pViews;
 		mutable bool m_bCenterComputed;
 	};
 }

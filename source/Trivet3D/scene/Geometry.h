@@ -35,6 +35,9 @@ namespace Trivet3D
 		//! Rebuilds the buffers when a subdivision asked for it, then draws every submesh in order.
 		void Render( ePRIMITIVE_TYPE p_eDisplayMode ) override;
 		void EndRender() override;
+		bool Write( Trivet::Utils::File & p_file )const override;
+		bool Save( Trivet::Utils::File & p_file )const override;
+		bool Load( Trivet::Utils::File & p_file ) override;
 		void Cleanup();
 		//! Subdivides one submesh of the mesh.
 		/*!

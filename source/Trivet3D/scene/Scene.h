@@ -7,6 +7,7 @@
 
 #include "trivetutils/Colour.h"
 #include "trivetutils/MemoryTraced.h"
+#include "trivetutils/Serialisable.h"
 #include "trivetutils/RecursiveMutex.h"
 #include "trivetutils/String.h"
 
@@ -25,6 +26,11 @@ namespace Trivet3D
 	class MovableObject;
 	class SceneManager;
 	class SceneNode;
+	class Ray;
+	class Submesh;
+	class Face;
+	class Vertex;
+	class Importer;
 
 	//! One named world: the node tree under "RootNode", and the registries of its nodes, cameras, lights
 	//! and geometries.
@@ -36,7 +42,7 @@ namespace Trivet3D
 	never names another object than the one it holds; a node created with an empty name is registered under
 	the empty name although it is named "SceneNode_<n>".
 	*/
-	class Scene : public MemoryTraced< Scene >
+	class Scene : public Trivet::Utils::Serialisable, public Trivet::Utils::Textable, public MemoryTraced< Scene >
 	{
 		friend class MovableObject;
 		friend class SceneNode;
@@ -110,6 +116,12 @@ namespace Trivet3D
 		Locks this scene, then the other: two merges in opposite directions must not run at once.
 		*/
 		void Merge( std::shared_ptr< Scene > p_pScene );
+		bool Write( Trivet::Utils::File & p_file )const override;
+		bool Read( Trivet::Utils::File & p_file ) override;
+		bool Save( Trivet::Utils::File & p_file )const override;
+		bool Load( Trivet::Utils::File & p_file ) override;
+		void Select( Ray * p_pRay, GeometryPtr & p_pGeometry, std::shared_ptr< Submesh > & p_pSubmesh, std::shared_ptr< Face > * p_ppFace, Vertex * p_pVertex );
+		bool ImportExternal( Trivet::String const & p_strPath, Importer * p_pImporter );
 
 		Trivet::String GetName()const { return m_strName; }
 		SceneNodePtr GetRootNode()const { return m_pRootNode; }
@@ -145,6 +157,12 @@ namespace Trivet3D
 
 	private:
 		void _deleteToDelete();
+		bool _writeLights( Trivet::Utils::File & p_file )const;
+		bool _writeGeometries( Trivet::Utils::File & p_file )const;
+		bool _saveLights( Trivet::Utils::File & p_file )const;
+		bool _saveGeometries( Trivet::Utils::File & p_file )const;
+		bool _loadLights( Trivet::Utils::File & p_file );
+		bool _loadGeometries( Trivet::Utils::File & p_file );
 		void _mergeNodes( Scene & p_other );
 		//! p_setMoved holds the objects already moved by this merge, which keep the name they were given.
 		template< class T > void _mergeObjects( Scene & p_other, std::map< Trivet::String, std::shared_ptr< T > > & p_source, std::map< Trivet::String, std::shared_ptr< T > > & p_destination, std::set< void const * > & p_setMoved );

@@ -5,6 +5,7 @@
 
 #include "trivetutils/Angle.h"
 #include "trivetutils/MemoryTraced.h"
+#include "trivetutils/Serialisable.h"
 #include "trivetutils/Point.h"
 #include "trivetutils/Quaternion.h"
 #include "trivetutils/SquareMatrix.h"
@@ -33,7 +34,7 @@ namespace Trivet3D
 	passed on to the children.
 	Mutating operations take the scene's lock, so a host may edit a node while the render thread draws.
 	*/
-	class SceneNode : public MemoryTraced< SceneNode >
+	class SceneNode : public Trivet::Utils::Serialisable, public Trivet::Utils::Textable, public MemoryTraced< SceneNode >
 	{
 		friend class Scene;
 		friend class MovableObject;
@@ -114,6 +115,10 @@ namespace Trivet3D
 		virtual void Render( ePRIMITIVE_TYPE p_eDisplayMode );
 		//! EndRender on every attached object, then on the children.
 		virtual void EndRender();
+		bool Write( Trivet::Utils::File & p_file )const override;
+		bool Read( Trivet::Utils::File & p_file ) override;
+		bool Save( Trivet::Utils::File & p_file )const override;
+		bool Load( Trivet::Utils::File & p_file ) override;
 		//! Builds the buffers of every geometry of the subtree, adding their counts.
 		void CreateList( eNORMALS_MODE p_eNormalsMode, bool p_bShowNormals, unsigned int & p_uiNbFaces, unsigned int & p_uiNbVertex )const;
 
@@ -136,6 +141,7 @@ namespace Trivet3D
 
 	private:
 		void _updateMatrix();
+		bool _writeOne( Trivet::Utils::File & p_file )const;
 		void _setDisplayable( bool p_bDisplayable );
 		bool _isAncestorOrSelf( SceneNode const * p_pNode )const;
 		//! Whether no child other than p_pExcept has that name.

@@ -115,8 +115,8 @@ namespace Trivet3D
 				CornerAngle( l_p1, l_p0, l_p2 ),
 				CornerAngle( l_p2, l_p0, l_p1 ),
 			};
-			float const * l_pNormal = l_face.GetFlatNormal().GetCoords();
-			float const * l_pTangent = l_face.GetFlatTangent().GetCoords();
+			float const * l_pNormal = l_face._values( Face::eFlatNormal );
+			float const * l_pTangent = l_face._values( Face::eFlatTangent );
 
 			for ( uint32_t k = 0; k < 3; ++k )
 			{
@@ -158,8 +158,8 @@ namespace Trivet3D
 					float const * l_pTangent = &l_arrayTangents[size_t( l_uiIndex ) * 3];
 					std::copy_n( l_pNormal, 3, l_pVertex + 3 );
 					std::copy_n( l_pTangent, 3, l_pVertex + 6 );
-					float * l_pSmoothN = l_face.GetSmoothNormal( k ).GetCoords();
-					float * l_pSmoothT = l_face.GetSmoothTangent( k ).GetCoords();
+					float * l_pSmoothN = l_face._values( Face::eSmoothNormals + k );
+					float * l_pSmoothT = l_face._values( Face::eSmoothTangents + k );
 					std::copy_n( l_pNormal, 3, l_pSmoothN );
 					std::copy_n( l_pTangent, 3, l_pSmoothT );
 					Normalise( l_pSmoothN );

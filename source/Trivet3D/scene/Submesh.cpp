@@ -74,6 +74,19 @@ namespace Trivet3D
 		}
 
 		uint32_t const FloatsPerFace = 3 * Vertex::Size;
+		//! Faces asked for ahead of the one being linked: a large submesh lies far beyond the caches.
+		size_t const FacePrefetch = 8;
+
+		void PrefetchFace( Face const * p_pFace )
+		{
+			unsigned char const * l_pBytes = reinterpret_cast< unsigned char const * >( p_pFace );
+
+			for ( size_t l_uiOffset = 0; l_uiOffset < sizeof( Face ); l_uiOffset += 64 )
+			{
+				__builtin_prefetch( l_pBytes + l_uiOffset );
+			}
+		}
+
 		//! Indices written into an index buffer at once: a multiple of 6, the indices of a line triangle.
 		uint32_t const IndexChunk = 6 * 512;
 
@@ -566,12 +579,13 @@ namespace Trivet3D
 				for ( uint32_t k = 0; k < 3 && l_bFound; ++k )
 				{
 					Vertex const & l_vertex = static_cast< Face const & >( *l_pFace ).GetVertex( k );
+					Point< float, 3 > const l_ptCoords( l_vertex.const_ptr() );
 					uint32_t l_uiIndex = l_vertex.GetIndex();
 
 					// The corner's own point when it is where the corner is, else the first point there.
-					if ( l_uiIndex >= m_points.size() || !( *m_points[l_uiIndex] == l_vertex.GetCoords() ) )
+					if ( l_uiIndex >= m_points.size() || !( *m_points[l_uiIndex] == l_ptCoords ) )
 					{
-						int l_iFound = IsInMyPoints( l_vertex.GetCoords() );
+						int l_iFound = IsInMyPoints( l_ptCoords );
 						l_bFound = l_iFound >= 0 || l_uiIndex < m_points.size();
 						l_uiIndex = l_iFound >= 0 ? uint32_t( l_iFound ) : l_uiIndex;
 					}
@@ -582,7 +596,7 @@ namespace Trivet3D
 				if ( l_bFound )
 				{
 					FacePtr l_pClonedFace = l_pReturn->AddFace( l_uiIndices[0], l_uiIndices[1], l_uiIndices[2], *l_pClonedGroup );
-					l_pClonedFace->SetFlatNormal( l_pFace->GetFlatNormal() );
+					l_pClonedFace->SetFlatNormal( Point< float, 3 >( l_pFace->_values( Face::eFlatNormal ) ) );
 				}
 			}
 		}
@@ -772,8 +786,13 @@ namespace Trivet3D
 	{
 		if ( m_vertex )
 		{
-			// The vertices may still view the storage about to be replaced: their values go with them.
-			_unlinkVertices();
+			// The vertices may still view the storage about to be replaced: their values go with them. A buffer
+			// without storage has no vertex viewing it.
+			if ( m_vertex->GetBuffer() )
+			{
+				_unlinkVertices();
+			}
+
 			// Sized from the faces themselves, whoever added them.
 			uint64_t l_uiSize = uint64_t( GetNbFaces() ) * FloatsPerFace;
 
@@ -786,11 +805,20 @@ namespace Trivet3D
 
 			for ( SmoothingGroupPtr const & l_pGroup : m_smoothGroups )
 			{
-				for ( FacePtr const & l_pFace : l_pGroup->GetFaces() )
+				SmoothingGroup::FacePtrArray const & l_faces = l_pGroup->GetFaces();
+
+				for ( size_t i = 0; i < l_faces.size(); ++i )
 				{
+					if ( i + FacePrefetch < l_faces.size() )
+					{
+						PrefetchFace( l_faces[i + FacePrefetch].get() );
+					}
+
+					Face & l_face = *l_faces[i];
+
 					for ( uint32_t k = 0; k < 3; ++k )
 					{
-						m_vertex->AddElement( l_pFace->GetVertex( k ), false );
+						m_vertex->AddElement( l_face.GetVertex( k ), false );
 					}
 				}
 			}

@@ -17,6 +17,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include <chrono>
+#include <functional>
 #include <thread>
 #include <type_traits>
 
@@ -88,6 +89,26 @@ namespace
 		{
 			return m_recording.Log().Count( p_strCall );
 		}
+	};
+
+	//! Runs a function when it is fired.
+	class CallEvent : public FrameEvent
+	{
+	public:
+		CallEvent( eTYPE p_eType, std::function< void() > p_function )
+			: FrameEvent( p_eType )
+			, m_function( p_function )
+		{
+		}
+
+		bool Apply()override
+		{
+			m_function();
+			return true;
+		}
+
+	private:
+		std::function< void() > m_function;
 	};
 
 	struct RenderCase
@@ -252,6 +273,68 @@ TEST_F( RenderWindow, AWindowRendersWhenFocusedMarkedOrForced )
 		EXPECT_EQ( l_case.m_bFocused ? 1u : 0u, Count( "WindowRenderer::StartRender" ) );
 		l_pWindow->UnFocus();
 	}
+}
+
+TEST_F( RenderWindow, AMarkSetWhileAFrameRunsIsForTheNextFrame )
+{
+	RenderWindowPtr l_pWindow = Create();
+	Trivet3D::RenderWindow * l_pRaw = l_pWindow.get();
+	// Marked again by the host once this frame has drawn the scene: the next frame must show the change.
+	l_pWindow->SetToUpdate();
+	l_pWindow->GetListener()->PostEvent( std::make_shared< CallEvent >( FrameEvent::eQueueRender, [l_pRaw]() { l_pRaw->SetToUpdate(); } ) );
+	m_recording.Log().Clear();
+	EXPECT_TRUE( Frame( *l_pWindow, false ) );
+	EXPECT_EQ( 1u, Count( "WindowRenderer::StartRender" ) );
+	EXPECT_TRUE( l_pWindow->IsToUpdate() );
+
+	m_recording.Log().Clear();
+	EXPECT_TRUE( Frame( *l_pWindow, false ) );
+	EXPECT_EQ( 1u, Count( "WindowRenderer::StartRender" ) );
+	EXPECT_FALSE( l_pWindow->IsToUpdate() );
+
+	// Marked between two frames, without a frame in between: still marked after a post-render step alone.
+	l_pWindow->SetToUpdate();
+	EXPECT_TRUE( l_pWindow->PostRender() );
+	EXPECT_TRUE( l_pWindow->IsToUpdate() );
+	m_recording.Log().Clear();
+	EXPECT_TRUE( Frame( *l_pWindow, false ) );
+	EXPECT_EQ( 1u, Count( "WindowRenderer::StartRender" ) );
+	EXPECT_FALSE( l_pWindow->IsToUpdate() );
+}
+
+TEST_F( RenderWindow, ANormalsChangeMadeWhileTheListIsBuiltStaysPending )
+{
+	RenderWindowPtr l_pWindow = Create();
+	l_pWindow->SetInitialised();
+	l_pWindow->Focus();
+	Frame( *l_pWindow, false );
+	l_pWindow->SetNormalsMode( Trivet3D::eSmooth );
+	m_recording.Log().Clear();
+
+	// The render thread reads the smooth mode, then waits for the scene lock in CreateList while the host
+	// switches back to flat.
+	std::thread l_renderer;
+	{
+		Trivet::MultiThreading::RecursiveMutex & l_mutex = m_pScene->GetMutex();
+		l_mutex.Lock();
+		l_renderer = std::thread( [&]() { Frame( *l_pWindow, false ); } );
+
+		while ( Count( "WindowRenderer::StartRender" ) == 0 )
+		{
+			std::this_thread::yield();
+		}
+
+		std::this_thread::sleep_for( std::chrono::milliseconds( 50 ) );
+		l_pWindow->SetNormalsMode( Trivet3D::eFlat );
+		l_mutex.Unlock();
+	}
+
+	l_renderer.join();
+	// The next frame builds the list with the mode the window holds.
+	Frame( *l_pWindow, false );
+	EXPECT_EQ( Trivet3D::eFlat, l_pWindow->GetNormalsMode() );
+	EXPECT_EQ( Trivet3D::eFlat, m_pScene->GetNormalsMode() );
+	EXPECT_FALSE( l_pWindow->IsChanged() );
 }
 
 TEST_F( RenderWindow, AFailingPostRenderKeepsTheMarkAndAFailingPreRenderIsReported )

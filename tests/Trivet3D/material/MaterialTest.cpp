@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace TrivetTest;
@@ -162,11 +164,18 @@ TEST_F( Material, LoaderReadsOneMaterialWithItsOwnPasses )
 	EXPECT_TRUE( m_pManager->IsQueued( "Brick" ) );
 	EXPECT_EQ( l_log.Messages(), ( std::vector< std::string >{ "Reading material Brick", "Material Brick created" } ) );
 
-	// A second load of the name adds its passes to the registered material.
+	// A second load of the name adds its passes to the registered material, which waits for the render
+	// thread again so that the new passes are initialised.
+	m_pManager->Update();
+	EXPECT_FALSE( m_pManager->IsQueued( "Brick" ) );
 	l_log.Clear();
 	EXPECT_EQ( l_loader.LoadFromFile( m_pManager.get(), l_strPath ), l_pLoaded );
 	EXPECT_EQ( l_pLoaded->GetNbPasses(), 4u );
 	EXPECT_EQ( l_log.Messages(), ( std::vector< std::string >{ "Reading material Brick", "Can't create Material Brick, already exists" } ) );
+	EXPECT_TRUE( m_pManager->IsQueued( "Brick" ) );
+	Log().Clear();
+	m_pManager->Update();
+	EXPECT_EQ( Log().Count( "PassRenderer::Initialise" ), 4u );
 }
 
 TEST_F( Material, AFailedLoadRegistersNothing )
@@ -199,4 +208,54 @@ TEST_F( Material, AFailedLoadRegistersNothing )
 	EXPECT_NO_THROW( l_pMissing = l_loader.LoadFromFile( m_pManager.get(), l_strMissing ) );
 	EXPECT_FALSE( l_pMissing );
 	EXPECT_EQ( l_log.Messages(), std::vector< std::string >{ "***ERROR*** MaterialLoader :: LoadFromFile - Impossible de charger le fichier " + l_strMissing } );
+}
+
+// A registered material takes passes on the host's thread (a script block of its name, a loaded file) while
+// the render thread draws it, both through the material and pass by pass as a submesh does.
+TEST_F( Material, PassesChangeWhileTheRenderThreadDraws )
+{
+	Material_t l_material( m_pManager.get(), "m", 1 );
+	std::atomic< bool > l_bStop{ false };
+	std::atomic< unsigned int > l_uiFrames{ 0 };
+	std::thread l_render( [&]()
+	{
+		while ( !l_bStop )
+		{
+			l_material.Render( Trivet3D::eTriangles );
+			l_material.EndRender();
+
+			for ( unsigned int i = 0; i < l_material.GetNbPasses(); ++i )
+			{
+				if ( Trivet3D::PassPtr l_pPass = l_material.GetPass( i ) )
+				{
+					l_pPass->Render( Trivet3D::eTriangles );
+					l_pPass->EndRender();
+				}
+			}
+
+			++l_uiFrames;
+		}
+	} );
+
+	for ( int l_iRound = 0; l_iRound < 40; ++l_iRound )
+	{
+		for ( int i = 0; i < 16; ++i )
+		{
+			l_material.AddPass( std::make_shared< Trivet3D::Pass >() );
+			l_material.CreatePass();
+		}
+
+		while ( l_material.GetNbPasses() > 1 )
+		{
+			EXPECT_TRUE( l_material.DestroyPass( l_material.GetNbPasses() - 1 ) );
+		}
+
+		Log().Clear();
+	}
+
+	l_bStop = true;
+	l_render.join();
+	EXPECT_GT( l_uiFrames, 0u );
+	EXPECT_EQ( l_material.GetNbPasses(), 1u );
+	EXPECT_EQ( l_material.GetPass( 0 )->GetParent(), &l_material );
 }

@@ -13,8 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace TrivetTest;
@@ -233,6 +235,22 @@ TEST_F( Pass, RenderOrderThroughTheBackEnd )
 		"TextureRenderer::EndRender 1", "TextureRenderer::EndRender 0",
 		"PassRenderer::EndRender",
 		"ShaderProgram::End" } ) );
+
+	// A unit taken away between Render and EndRender is ended all the same (the end mirrors what was
+	// drawn), and released by the drawing thread once it has ended.
+	Log().Clear();
+	l_pass.Render( Trivet3D::eTriangles );
+	ASSERT_TRUE( l_pass.DestroyTextureUnit( 1 ) );
+	l_pass.EndRender();
+	EXPECT_EQ( Log().Calls(), ( std::vector< std::string >{
+		"ShaderProgram::Initialise", "ShaderProgram::Begin",
+		"PassRenderer::Render 0",
+		"TextureRenderer::Render 0", "TextureRenderer::Render 1",
+		"TextureRenderer::EndRender 1", "TextureRenderer::EndRender 0",
+		"PassRenderer::EndRender",
+		"ShaderProgram::End",
+		"TextureEnvironmentRenderer::~TextureEnvironmentRenderer", "TextureRenderer::~TextureRenderer" } ) );
+	EXPECT_EQ( l_pass.GetNbTexUnits(), 1u );
 }
 
 TEST_F( Pass, AProgramThatFailedToLinkIsNeitherBegunNorEnded )
@@ -394,4 +412,58 @@ TEST_F( Pass, CopiesShareUnitsButNotTheRenderer )
 	l_assigned = l_pass;
 	EXPECT_EQ( l_assigned.GetRenderer().get(), l_pRenderer );
 	EXPECT_EQ( l_assigned.GetNbTexUnits(), 1u );
+}
+
+// Units are added and removed on the host's thread (a text overlay given a shared material) while the
+// render thread draws the pass; every unit keeps the index of its position.
+TEST_F( Pass, UnitsChangeWhileTheRenderThreadDraws )
+{
+	Pass_t l_pass;
+	l_pass.AddTextureUnit();
+	std::atomic< bool > l_bStop{ false };
+	std::atomic< unsigned int > l_uiFrames{ 0 };
+	std::thread l_render( [&]()
+	{
+		while ( !l_bStop )
+		{
+			l_pass.Initialise();
+			l_pass.Render( Trivet3D::eTriangles );
+			l_pass.EndRender();
+			l_pass.Render2D();
+			l_pass.EndRender();
+
+			for ( unsigned int i = 0; i < l_pass.GetNbTexUnits(); ++i )
+			{
+				if ( Trivet3D::TextureUnitPtr l_pUnit = l_pass.GetTextureUnit( i ) )
+				{
+					l_pUnit->Render( Trivet3D::eTriangles );
+				}
+			}
+
+			++l_uiFrames;
+		}
+	} );
+
+	for ( int l_iRound = 0; l_iRound < 40; ++l_iRound )
+	{
+		for ( int i = 0; i < 16; ++i )
+		{
+			l_pass.AddTextureUnit();
+		}
+
+		EXPECT_TRUE( l_pass.DestroyTextureUnit( 3 ) );
+
+		while ( l_pass.GetNbTexUnits() > 1 )
+		{
+			EXPECT_TRUE( l_pass.DestroyTextureUnit( l_pass.GetNbTexUnits() - 1 ) );
+		}
+
+		Log().Clear();
+	}
+
+	l_bStop = true;
+	l_render.join();
+	EXPECT_GT( l_uiFrames, 0u );
+	ASSERT_EQ( l_pass.GetNbTexUnits(), 1u );
+	EXPECT_EQ( l_pass.GetTextureUnit( 0 )->GetIndex(), 0u );
 }

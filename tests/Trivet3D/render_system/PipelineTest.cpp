@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -455,5 +456,17 @@ TEST_F( Pipeline, BackendObjectPushesIdentityAndPublishesItself )
 		TPipeline::PopMatrix();
 		EXPECT_FLOAT_EQ( TPipeline::GetMatrix( TPipeline::eModelView ).const_ptr()[12], 4.0f );
 	}
+	EXPECT_EQ( TPipeline::GetSingletonPtr(), nullptr );
+}
+
+TEST_F( Pipeline, DestroyingAnOlderObjectKeepsThePublishedOne )
+{
+	std::unique_ptr< BackendPipeline > l_pOlder = std::make_unique< BackendPipeline >();
+	std::unique_ptr< BackendPipeline > l_pNewer = std::make_unique< BackendPipeline >();
+	EXPECT_EQ( TPipeline::GetSingletonPtr(), l_pNewer.get() );
+
+	l_pOlder.reset();
+	EXPECT_EQ( TPipeline::GetSingletonPtr(), l_pNewer.get() );
+	l_pNewer.reset();
 	EXPECT_EQ( TPipeline::GetSingletonPtr(), nullptr );
 }

@@ -1,6 +1,14 @@
+#include "support/PipelineCases.h"
 #include "support/RecordingBackend.h"
 
 #include "Trivet3D/main/RendererServer.h"
+#include "Trivet3D/material/CgShaderProgram.h"
+#include "Trivet3D/material/GlslShaderProgram.h"
+#include "Trivet3D/material/HlslShaderProgram.h"
+#include "Trivet3D/material/MaterialManager.h"
+#include "Trivet3D/material/ShaderManager.h"
+#include "Trivet3D/render_system/Pipeline.h"
+#include "Trivet3D/scene/SceneManager.h"
 #include "Trivet3D/render_system/BufferManager.h"
 #include "Trivet3D/render_system/Context.h"
 #include "Trivet3D/render_system/LightRenderer.h"
@@ -13,7 +21,13 @@
 
 #include <gtest/gtest.h>
 
+#include <glm/glm.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <future>
 #include <stdexcept>
 
@@ -203,4 +217,101 @@ TEST( RenderSystem, DefaultAttributeBuffersAreRegisteredWithTheBufferManager )
 	ExpectRegistered< double >( l_renderSystem, &AttribsFactories::_create1DoubleVertexAttribsBuffer );
 	ExpectRegistered< double >( l_renderSystem, &AttribsFactories::_create4DoubleVertexAttribsBuffer );
 	EXPECT_EQ( 2u, Trivet3D::BufferManager::GetBufferCount< double >() );
+}
+
+TEST( RenderSystem, CreatedProgramsReachTheShaderManager )
+{
+	TrivetTest::RecordingRoot l_recording;
+	l_recording.Log().SetShaderPrograms( true );
+	Trivet3D::ShaderManager * l_pShaders = l_recording.GetRoot().GetSceneManager()->GetMaterialManager()->GetShaderManager();
+	ASSERT_NE( nullptr, l_pShaders );
+
+	std::shared_ptr< Trivet3D::GlslShaderProgram > l_pGlsl = RenderSystem::CreateGlslShaderProgram( "", "", "" );
+	std::shared_ptr< Trivet3D::HlslShaderProgram > l_pHlsl = RenderSystem::CreateHlslShaderProgram( "", "", "" );
+	std::shared_ptr< Trivet3D::CgShaderProgram > l_pCg = RenderSystem::CreateCgShaderProgram( "", "", "" );
+	ASSERT_NE( nullptr, l_pGlsl );
+	ASSERT_NE( nullptr, l_pHlsl );
+	ASSERT_NE( nullptr, l_pCg );
+
+	// Each program is registered once, in the list of its own language.
+	EXPECT_EQ( Trivet3D::ShaderManager::GlslShaderProgramPtrArray{ l_pGlsl }, l_pShaders->GetGlslPrograms() );
+	EXPECT_EQ( Trivet3D::ShaderManager::HlslShaderProgramPtrArray{ l_pHlsl }, l_pShaders->GetHlslPrograms() );
+	EXPECT_EQ( Trivet3D::ShaderManager::CgShaderProgramPtrArray{ l_pCg }, l_pShaders->GetCgPrograms() );
+
+	// A back-end that gives no program registers nothing.
+	l_recording.Log().SetShaderPrograms( false );
+	EXPECT_EQ( nullptr, RenderSystem::CreateGlslShaderProgram( "", "", "" ) );
+	EXPECT_EQ( 1u, l_pShaders->GetGlslPrograms().size() );
+}
+
+TEST( RenderSystem, TransformationAndOverlayHelpersKeepTheStacksBalanced )
+{
+	using Trivet3D::Pipeline;
+	TrivetTest::RecordingRoot l_recording;
+	RenderSystem & l_renderSystem = l_recording.GetRenderSystem();
+	TrivetTest::ShaderFlag::Set( true );
+	TrivetTest::PipelineCases::ResetSoftware();
+	auto l_floats = []( Pipeline::eMATRIX_MODE p_eMode )
+	{
+		float const * l_pMatrix = Pipeline::GetMatrix( p_eMode ).const_ptr();
+		return std::vector< float >( l_pMatrix, l_pMatrix + 16 );
+	};
+	auto l_near = []( std::vector< float > const & p_actual, glm::mat4 const & p_expected )
+	{
+		float const * l_pExpected = glm::value_ptr( p_expected );
+
+		for ( std::size_t i = 0; i < 16; ++i )
+		{
+			if ( std::abs( p_actual[i] - l_pExpected[i] ) > 1e-5f )
+			{
+				return false;
+			}
+		}
+
+		return true;
+	};
+
+	// Position then orientation, on top of what the model-view matrix held, as glTranslatef then glMultMatrixf.
+	Pipeline::Translate( Pipeline::Point3( 1.0f, 2.0f, 3.0f ) );
+	glm::mat4 const l_view = glm::translate( glm::mat4( 1.0f ), glm::vec3( 1.0f, 2.0f, 3.0f ) );
+	glm::mat4 const l_orientation = glm::rotate( glm::mat4( 1.0f ), 0.7f, glm::normalize( glm::vec3( 1.0f, -2.0f, 0.5f ) ) );
+	Pipeline::matrix_type l_mtxOrientation;
+	std::copy_n( glm::value_ptr( l_orientation ), 16, l_mtxOrientation.ptr() );
+	glm::mat4 const l_expected = glm::translate( l_view, glm::vec3( -4.0f, 0.5f, 2.0f ) ) * l_orientation;
+
+	l_renderSystem.ApplyTransformations( Pipeline::Point3( -4.0f, 0.5f, 2.0f ), l_mtxOrientation );
+	EXPECT_EQ( 2u, Pipeline::GetStackSize( Pipeline::eModelView ) );
+	EXPECT_TRUE( l_near( l_floats( Pipeline::eModelView ), l_expected ) );
+	l_renderSystem.RemoveTransformations();
+	EXPECT_EQ( 1u, Pipeline::GetStackSize( Pipeline::eModelView ) );
+	EXPECT_TRUE( l_near( l_floats( Pipeline::eModelView ), l_view ) );
+
+	l_renderSystem.ApplyTransformations( Pipeline::Point3( -4.0f, 0.5f, 2.0f ), glm::value_ptr( l_orientation ) );
+	EXPECT_TRUE( l_near( l_floats( Pipeline::eModelView ), l_expected ) );
+	l_renderSystem.RemoveTransformations();
+	EXPECT_TRUE( l_near( l_floats( Pipeline::eModelView ), l_view ) );
+
+	// The overlays draw in the unit square; the projection is given back and model-view made current,
+	// whatever mode was current before.
+	Pipeline::MatrixMode( Pipeline::eProjection );
+	Pipeline::Perspective( 60.0f, 1.5f, 0.5f, 100.0f );
+	std::vector< float > const l_projection = l_floats( Pipeline::eProjection );
+
+	for ( Pipeline::eMATRIX_MODE l_eMode : { Pipeline::eProjection, Pipeline::eModelView, Pipeline::eTexture1 } )
+	{
+		SCOPED_TRACE( int( l_eMode ) );
+		Pipeline::MatrixMode( l_eMode );
+		l_renderSystem.BeginOverlaysRendering();
+		EXPECT_EQ( Pipeline::eProjection, Pipeline::GetCurrentMode() );
+		EXPECT_EQ( 2u, Pipeline::GetStackSize( Pipeline::eProjection ) );
+		EXPECT_TRUE( l_near( l_floats( Pipeline::eProjection ), glm::ortho( 0.0f, 1.0f, 0.0f, 1.0f, -1.0f, 1.0f ) ) );
+		l_renderSystem.EndOverlaysRendering();
+		EXPECT_EQ( Pipeline::eModelView, Pipeline::GetCurrentMode() );
+		EXPECT_EQ( 1u, Pipeline::GetStackSize( Pipeline::eProjection ) );
+		EXPECT_EQ( l_projection, l_floats( Pipeline::eProjection ) );
+		EXPECT_TRUE( l_near( l_floats( Pipeline::eModelView ), l_view ) );
+	}
+
+	TrivetTest::PipelineCases::ResetSoftware();
+	TrivetTest::ShaderFlag::Set( false );
 }

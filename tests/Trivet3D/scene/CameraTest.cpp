@@ -12,6 +12,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <cstdio>
 #include <cstring>
 #include <functional>
 
@@ -54,6 +55,65 @@ namespace
 
 	class Viewport : public Camera
 	{
+	};
+
+	//! Records, in order, the pipeline operations a viewport and a camera call, then runs the software ones.
+	class CallSpy : public Pipeline
+	{
+	public:
+		static std::vector< std::string > & Log()
+		{
+			static std::vector< std::string > s_arrayCalls;
+			return s_arrayCalls;
+		}
+
+		static void Install()
+		{
+			Log().clear();
+			sm_pfnMatrixMode = []( eMATRIX_MODE p_eMode ) { return _add( "MatrixMode " + _text( { float( p_eMode ) } ), _matrixMode( p_eMode ) ); };
+			sm_pfnLoadIdentity = []() { return _add( "LoadIdentity", _loadIdentity() ); };
+			sm_pfnPushMatrix = []() { return _add( "PushMatrix", _pushMatrix() ); };
+			sm_pfnPopMatrix = []() { return _add( "PopMatrix", _popMatrix() ); };
+			sm_pfnTranslate = []( Point3 const & p_ptValue ) { return _add( "Translate " + _text( { p_ptValue[0], p_ptValue[1], p_ptValue[2] } ), _translate( p_ptValue ) ); };
+			sm_pfnMultMatrixMtx = []( matrix_type const & p_matrix ) { return _add( "MultMatrix", _multMatrixMtx( p_matrix ) ); };
+			sm_pfnPerspective = []( float p_fFovY, float p_fAspect, float p_fNear, float p_fFar ) { return _add( "Perspective " + _text( { p_fFovY, p_fAspect, p_fNear, p_fFar } ), _perspective( p_fFovY, p_fAspect, p_fNear, p_fFar ) ); };
+			sm_pfnOrtho = []( float p_fLeft, float p_fRight, float p_fBottom, float p_fTop, float p_fNear, float p_fFar ) { return _add( "Ortho " + _text( { p_fLeft, p_fRight, p_fBottom, p_fTop, p_fNear, p_fFar } ), _ortho( p_fLeft, p_fRight, p_fBottom, p_fTop, p_fNear, p_fFar ) ); };
+			sm_pfnApplyViewport = []( int p_iWidth, int p_iHeight ) { _add( "ApplyViewport " + _text( { float( p_iWidth ), float( p_iHeight ) } ), true ); };
+		}
+
+		static void Remove()
+		{
+			sm_pfnMatrixMode = &_matrixMode;
+			sm_pfnLoadIdentity = &_loadIdentity;
+			sm_pfnPushMatrix = &_pushMatrix;
+			sm_pfnPopMatrix = &_popMatrix;
+			sm_pfnTranslate = &_translate;
+			sm_pfnMultMatrixMtx = &_multMatrixMtx;
+			sm_pfnPerspective = &_perspective;
+			sm_pfnOrtho = &_ortho;
+			sm_pfnApplyViewport = &_applyViewport;
+		}
+
+	private:
+		static bool _add( std::string const & p_strCall, bool p_bResult )
+		{
+			Log().push_back( p_strCall );
+			return p_bResult;
+		}
+
+		static std::string _text( std::initializer_list< float > p_values )
+		{
+			std::string l_strReturn;
+
+			for ( float l_fValue : p_values )
+			{
+				char l_buffer[32];
+				std::snprintf( l_buffer, sizeof( l_buffer ), "%s%g", l_strReturn.empty() ? "" : " ", double( l_fValue ) );
+				l_strReturn += l_buffer;
+			}
+
+			return l_strReturn;
+		}
 	};
 
 	struct ProjectionCase
@@ -289,4 +349,50 @@ TEST_F( Camera, CopiesShareTheRendererButHangOnNoNode )
 	void * l_pFound = nullptr;
 	EXPECT_FALSE( l_pCamera->Select( m_pScene, Trivet3D::eSelectFace, &l_pFound, 3, 4 ) );
 	EXPECT_EQ( std::vector< std::string >{ "CameraRenderer::Select 2 3 4" }, Calls() );
+}
+
+TEST_F( Camera, RendersThroughThePipelineInItsOrder )
+{
+	struct OrderCase
+	{
+		char const * m_szName;
+		unsigned int m_uiWidth;
+		unsigned int m_uiHeight;
+		Trivet3D::Viewport::eTYPE m_eType;
+		float m_fRatio;
+		bool m_bNode;
+		std::vector< std::string > m_arrayCalls;
+	};
+	std::vector< std::string > const l_start{ "MatrixMode 0", "LoadIdentity" };
+	std::vector< std::string > const l_view{ "MatrixMode 1", "LoadIdentity", "PushMatrix" };
+	std::vector< OrderCase > const l_cases =
+	{
+		{ "3D on a node", 800, 600, Trivet3D::Viewport::e3DView, 1.0f, true, { "ApplyViewport 800 600", "Perspective 45 1.33333 0.1 2000", "MultMatrix", "Translate 1 -2 5", "PopMatrix" } },
+		{ "3D of height 0", 800, 0, Trivet3D::Viewport::e3DView, 1.0f, true, { "ApplyViewport 800 1", "Perspective 45 800 0.1 2000", "MultMatrix", "Translate 1 -2 5", "PopMatrix" } },
+		{ "2D of ratio 2", 640, 480, Trivet3D::Viewport::e2DView, 2.0f, true, { "ApplyViewport 640 480", "Ortho -2 2 -1 1 -2000 2000", "MultMatrix", "Translate 1 -2 5", "PopMatrix" } },
+		{ "2D of size 0 on no node", 0, 0, Trivet3D::Viewport::e2DView, 1.0f, false, { "ApplyViewport 1 1", "Ortho -2 2 -2 2 -2000 2000", "PopMatrix" } },
+	};
+	SceneNodePtr l_pNode = m_pScene->CreateSceneNode( "Eye" );
+	l_pNode->SetPosition( 1.0f, -2.0f, 5.0f );
+	int l_iIndex = 0;
+
+	for ( OrderCase const & l_case : l_cases )
+	{
+		SCOPED_TRACE( l_case.m_szName );
+		CameraPtr l_pCamera = m_pScene->CreateCamera( "Cam" + std::to_string( l_iIndex++ ), l_case.m_uiWidth, l_case.m_uiHeight, l_case.m_bNode ? l_pNode : SceneNodePtr(), l_case.m_eType );
+		ASSERT_TRUE( l_pCamera );
+		l_pCamera->GetViewport()->SetRatio( l_case.m_fRatio );
+		// Before the view: the projection calls; the view's calls sit between the projection and the node's.
+		std::vector< std::string > l_arrayExpected = l_start;
+		l_arrayExpected.insert( l_arrayExpected.end(), l_case.m_arrayCalls.begin(), l_case.m_arrayCalls.begin() + 2 );
+		l_arrayExpected.insert( l_arrayExpected.end(), l_view.begin(), l_view.end() );
+		l_arrayExpected.insert( l_arrayExpected.end(), l_case.m_arrayCalls.begin() + 2, l_case.m_arrayCalls.end() );
+
+		CallSpy::Install();
+		l_pCamera->Render( eTriangles );
+		l_pCamera->EndRender();
+		std::vector< std::string > const l_arrayCalls = CallSpy::Log();
+		CallSpy::Remove();
+		EXPECT_EQ( l_arrayExpected, l_arrayCalls );
+	}
 }

@@ -1,13 +1,18 @@
 #include "SceneFixture.h"
 
 #include "Trivet3D/material/Material.h"
+#include "Trivet3D/scene/Face.h"
 #include "Trivet3D/scene/Geometry.h"
 #include "Trivet3D/scene/IdPoint.h"
+#include "Trivet3D/main/FrameEvent.h"
+#include "Trivet3D/render_system/VertexBuffer.h"
 #include "Trivet3D/scene/Mesh.h"
+#include "Trivet3D/scene/PnTrianglesDivider.h"
 #include "Trivet3D/scene/SceneNode.h"
 #include "Trivet3D/scene/Submesh.h"
 #include "Trivet3D/scene/Vertex.h"
 
+#include <cmath>
 #include <cstdio>
 
 using Trivet::String;
@@ -161,6 +166,61 @@ TEST_F( Geometry, ASubdivisionRebuildsTheBuffersAtTheNextRenderUnlessItRunsOnATh
 	l_pGeometry->Render( eTriangles );
 	EXPECT_TRUE( Messages( "Geometry" ).empty() );
 	EXPECT_EQ( 0u, Draws() );
+}
+
+TEST_F( Geometry, AThreadedSubdivisionIsDrawnWithItsNormalsOnceItsEventHasRun )
+{
+	std::shared_ptr< Mesh > l_pMesh = TriangleMesh( 1 );
+	GeometryPtr l_pGeometry = Create( l_pMesh );
+	unsigned int l_uiFaces = 0;
+	unsigned int l_uiVertex = 0;
+	l_pMesh->ComputeContainers();
+	l_pGeometry->CreateBuffers( Trivet3D::eFlat, l_uiFaces, l_uiVertex );
+	std::shared_ptr< Trivet3D::Submesh > l_pSubmesh = l_pMesh->GetSubmesh( 0 );
+	std::shared_ptr< Trivet3D::PnTrianglesDivider > l_pDivider = std::make_shared< Trivet3D::PnTrianglesDivider >( l_pSubmesh );
+
+	l_pGeometry->Subdivide( 0, l_pDivider, true );
+	l_pDivider->WaitForThread();
+	EXPECT_EQ( 4u, l_pSubmesh->GetNbFaces() );
+
+	// Until the worker's event has run on the render thread, nothing is rebuilt nor drawn.
+	m_log.Clear();
+	m_recording.Log().Clear();
+	l_pGeometry->Render( eTriangles );
+	EXPECT_TRUE( Messages( "Geometry" ).empty() );
+	EXPECT_EQ( 0u, Draws() );
+
+	m_recording.GetRoot().FireEvents( Trivet3D::FrameEvent::eQueueRender );
+	EXPECT_TRUE( l_pMesh->IsOk() );
+	m_log.Clear();
+	l_pGeometry->Render( eTriangles );
+	// Rebuilt once in the geometry's mode, then drawn.
+	EXPECT_EQ( "Geometry :: CreateBuffers - 0", Messages( "Geometry" ).at( 0 ) );
+	EXPECT_EQ( 1u, Draws() );
+	m_log.Clear();
+	l_pGeometry->Render( eTriangles );
+	EXPECT_TRUE( Messages( "Geometry" ).empty() );
+
+	// Every vertex of the new buffer carries its face's flat normal.
+	std::shared_ptr< Trivet3D::VertexBuffer > l_pBuffer = l_pSubmesh->GetVertexBuffer();
+	ASSERT_TRUE( l_pBuffer );
+	ASSERT_EQ( 12 * Trivet3D::Vertex::Size, l_pBuffer->GetFilled() );
+	uint32_t l_uiVertexIndex = 0;
+
+	for ( Trivet3D::SmoothingGroup::FacePtr const & l_pFace : l_pSubmesh->GetSmoothGroup( 0 )->GetFaces() )
+	{
+		for ( uint32_t k = 0; k < 3; ++k, ++l_uiVertexIndex )
+		{
+			SCOPED_TRACE( l_uiVertexIndex );
+			float const * l_pNormal = l_pBuffer->GetBuffer() + l_uiVertexIndex * Trivet3D::Vertex::Size + 3;
+			EXPECT_NEAR( 1.0f, std::sqrt( l_pNormal[0] * l_pNormal[0] + l_pNormal[1] * l_pNormal[1] + l_pNormal[2] * l_pNormal[2] ), 1.0e-5f );
+
+			for ( uint32_t c = 0; c < 3; ++c )
+			{
+				EXPECT_FLOAT_EQ( l_pFace->GetFlatNormal()[c], l_pNormal[c] );
+			}
+		}
+	}
 }
 
 TEST_F( Geometry, DescribesAMeshPointAndAVertex )

@@ -1,8 +1,12 @@
 #include "SceneFixture.h"
 
+#include "Trivet3D/scene/AnimatedObjectGroup.h"
+#include "Trivet3D/scene/Animation.h"
+#include "Trivet3D/scene/AnimationManager.h"
 #include "Trivet3D/scene/Camera.h"
 #include "Trivet3D/scene/DirectionalLight.h"
 #include "Trivet3D/scene/Geometry.h"
+#include "Trivet3D/scene/KeyFrame.h"
 #include "Trivet3D/scene/Mesh.h"
 #include "Trivet3D/scene/MeshManager.h"
 #include "Trivet3D/scene/PointLight.h"
@@ -514,4 +518,31 @@ TEST_F( Scene, OneThreadEditsWhileAnotherRenders )
 	l_renderer.join();
 	m_pScene->Render( eTriangles, 0.0f );
 	EXPECT_GT( l_iFrames.load(), 0 );
+}
+
+TEST_F( Scene, RenderAdvancesTheScenesAnimationsOnce )
+{
+	typedef Trivet::Math::Point< float, 3 > P3;
+	Trivet3D::AnimationManager * l_pAnimations = m_pScene->GetAnimationManager();
+	ASSERT_NE( nullptr, l_pAnimations );
+	EXPECT_EQ( m_pScene.get(), l_pAnimations->GetScene() );
+	SceneNodePtr l_pNode = m_pScene->CreateSceneNode( "N" );
+	GeometryPtr l_pGeometry = NewGeometry( *m_pScene, "G", l_pNode );
+	m_pScene->AddGeometry( l_pGeometry );
+	// So fast that the first update runs past the one key frame: it is applied at its end, once.
+	std::shared_ptr< Trivet3D::Animation > l_pAnimation = std::make_shared< Trivet3D::Animation >( m_pScene.get(), "Jump" );
+	l_pAnimation->SetScale( 1.0e12f );
+	l_pAnimation->AddKeyFrame( 0.0f, 1.0f )->AddMovingObject( l_pGeometry, P3( 1.0f, 2.0f, 3.0f ), P3( 1.0f, 1.0f, 1.0f ), Trivet::Math::Quaternion() );
+	Trivet3D::AnimatedObjectGroupPtr l_pGroup = l_pAnimations->CreateAnimatedObjectGroup( "Group" );
+	ASSERT_TRUE( l_pGroup );
+	l_pGroup->AddAnimation( l_pAnimation );
+	l_pGroup->AddObject( l_pGeometry );
+	l_pGroup->StartAllAnimations();
+
+	m_pScene->Render( eTriangles, 0.0f );
+	EXPECT_GT( l_pAnimations->GetElapsed(), 0.0f );
+	EXPECT_EQ( P3( 1.0f, 2.0f, 3.0f ), l_pNode->GetPosition() );
+	EXPECT_EQ( Trivet3D::Animation::eStopped, l_pAnimation->GetState() );
+	m_pScene->Render( eTriangles, 0.0f );
+	EXPECT_EQ( P3( 1.0f, 2.0f, 3.0f ), l_pNode->GetPosition() );
 }

@@ -1,10 +1,14 @@
 #include "ScriptFixture.h"
 
+#include "Trivet3D/material/GlslShaderObject.h"
+#include "Trivet3D/material/GlslShaderProgram.h"
 #include "Trivet3D/material/Material.h"
 #include "Trivet3D/material/MaterialManager.h"
 #include "Trivet3D/material/Pass.h"
+#include "Trivet3D/material/PointFrameVariable.h"
 #include "Trivet3D/material/TextureEnvironment.h"
 #include "Trivet3D/material/TextureUnit.h"
+#include "Trivet3D/render_system/RenderSystem.h"
 #include "Trivet3D/script/SceneFileParser_Material.h"
 
 #include "trivetutils/Colour.h"
@@ -675,6 +679,20 @@ TEST_F( MaterialDirectives, WrittenMaterialsReadBackTheSame )
 	l_pUnit = l_pPass->AddTextureUnit();
 	l_pUnit->SetTexture2D( l_images.LoadImage( l_strTga, Trivet::Utils::Path( l_strTga ) ) );
 	l_pUnit->SetTextureMapMode( TextureUnit::eMapSphere );
+	// The unit writer leaves the environment out and the program writer writes nothing: both texts lack
+	// them alike.
+	l_pUnit->GetEnvironment()->SetMode( TextureEnvironment::eModeCombine );
+	l_pUnit->GetEnvironment()->SetRgbOperand( 0, TextureEnvironment::eRgbOpeSrcAlpha );
+	l_pUnit->GetEnvironment()->SetRgbSource( 0, TextureEnvironment::eCombiSrcTexture, 1 );
+	l_pUnit->GetEnvironment()->SetRgbCombination( TextureEnvironment::eRgbCombiReplace );
+	m_recording.Log().SetShaderPrograms( true );
+	std::shared_ptr< Trivet3D::GlslShaderProgram > l_pProgram = Trivet3D::RenderSystem::CreateGlslShaderProgram( String(), String(), String() );
+	ASSERT_TRUE( l_pProgram && l_pProgram->GetVertexProgram() );
+	Trivet3D::FrameVariablePtr l_pVariable = std::make_shared< Trivet3D::PointFrameVariable< float, 3 > >( 1u );
+	l_pVariable->SetName( "in_Offset" );
+	l_pVariable->SetValue( "1, 2, 3", 0 );
+	l_pProgram->AddFrameVariable( l_pVariable, l_pProgram->GetVertexProgram() );
+	l_pPass->SetShader( l_pProgram );
 	l_pPass = l_arrayOriginals[0]->CreatePass();
 	l_pPass->SetShininess( 0.5f );
 	l_pPass->SetSrcBlendFactor( Trivet3D::Pass::eSrcBlendOne );

@@ -7,6 +7,7 @@
 #include "Trivet3D/material/MaterialManager.h"
 #include "Trivet3D/material/Pass.h"
 #include "Trivet3D/material/TextureUnit.h"
+#include "Trivet3D/scene/AnimationManager.h"
 #include "Trivet3D/script/SceneFileParser_Overlay.h"
 
 #include "trivetutils/File.h"
@@ -309,4 +310,48 @@ TEST_F( OverlayDirectives, AWrittenTextOverlayReadsBackTheSame )
 	EXPECT_EQ( l_pOverlay->GetMaterial(), m_pManager->GetMaterialManager()->GetElement( "Red" ) );
 	// The material already carried the glyph texture: no second unit.
 	EXPECT_EQ( l_pOverlay->GetMaterial()->GetPass( 0 )->GetNbTexUnits(), 1u );
+}
+
+TEST_F( OverlayDirectives, TheOverlayAndAnimationReadersGoThroughTheParser )
+{
+	// Both read with the scene manager of the render system, which is the root's.
+	Trivet3D::SceneManager & l_rootManager = *m_recording.GetRoot().GetSceneManager();
+	std::string const l_strOverlays = m_folder.Write( "hud.tscn",
+		"font Sans\n{\n\tfile DejaVuSans.ttf\n\theight 16\n}\ntext_overlay Hud\n{\n\tfont Sans\n\ttext Score\n\tposition 0.5 0.25\n}\n" );
+
+	{
+		// Without a main scene to merge into, the read says so.
+		Trivet::Utils::File l_file( Trivet::Utils::Path( l_strOverlays ), Trivet::Utils::File::eRead );
+		EXPECT_FALSE( OverlayManager::GetSingleton().Read( l_file ) );
+	}
+
+	OverlayManager::GetSingleton().Cleanup();
+	Trivet3D::ScenePtr l_pMain = l_rootManager.CreateScene( "MainScene" );
+	m_log.Clear();
+	{
+		Trivet::Utils::File l_file( Trivet::Utils::Path( l_strOverlays ), Trivet::Utils::File::eRead );
+		EXPECT_TRUE( OverlayManager::GetSingleton().Read( l_file ) );
+	}
+
+	EXPECT_EQ( Reports(), std::vector< std::string >() );
+	EXPECT_TRUE( l_rootManager.GetFontManager()->HasElement( "Sans" ) );
+	EXPECT_FALSE( Fonts().HasElement( "Sans" ) );
+	std::shared_ptr< TextOverlay > l_pHud = Find( "Hud" );
+	ASSERT_TRUE( l_pHud );
+	EXPECT_TRUE( l_pHud->IsVisible() );
+	EXPECT_EQ( l_pHud->GetCaption(), "Score" );
+	EXPECT_EQ( l_pHud->GetPosition(), P2( 0.5f, 0.25f ) );
+	ASSERT_TRUE( l_pHud->GetFont() );
+	EXPECT_EQ( l_pHud->GetFont()->GetFontName(), "Sans" );
+
+	// The grammar has no animation sections: their lines are unknown, the rest is read.
+	m_log.Clear();
+	Trivet::Utils::File l_file( Trivet::Utils::Path( m_folder.Write( "moves.tscn", "animated_object_group Group\nscene_node Animated\n{\n\tposition 1 2 3\n}\n" ) ), Trivet::Utils::File::eRead );
+	Trivet3D::AnimationManager l_animations( l_pMain.get() );
+	EXPECT_TRUE( l_animations.Read( l_file ) );
+	EXPECT_EQ( Reports(), std::vector< std::string >{ "***WARNING*** Parser not found @ line #1 : animated_object_group Group" } );
+	ASSERT_TRUE( l_pMain->GetNode( "Animated" ) );
+	EXPECT_EQ( l_pMain->GetNode( "Animated" )->GetPosition(), TrivetTest::P3( 1.0f, 2.0f, 3.0f ) );
+	l_pMain.reset();
+	l_rootManager.ClearScenes();
 }

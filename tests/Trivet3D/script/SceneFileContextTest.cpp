@@ -1,5 +1,6 @@
 #include "ScriptFixture.h"
 
+#include "Trivet3D/main/OverlayManager.h"
 #include "Trivet3D/script/ParseVector.h"
 #include "Trivet3D/script/SceneFileContext.h"
 
@@ -11,6 +12,7 @@
 #include <clocale>
 #include <cmath>
 #include <limits>
+#include <set>
 
 using Trivet::String;
 using Trivet::Math::Point;
@@ -181,32 +183,71 @@ TEST_F( SceneFileContext, FilesAreNamedRelativeToTheScript )
 
 TEST_F( SceneFileContext, EachSectionKnowsOnlyItsOwnKeywords )
 {
+	typedef Trivet3D::SceneFileContext Context;
+	std::string const l_strPass = "material M\n{\npass\n{\n";
 	struct Case
 	{
+		uint32_t m_uiSection;
+		std::set< std::string > m_setKeywords;
 		std::string m_strOpening;
-		std::string m_strOwnLine;
+		std::string m_strOwnLines;
 		std::string m_strForeignLine;
 	};
-	// Each snippet opens the section, runs one of its directives and then a keyword of another section;
-	// the foreign line is line 3 of the snippet's own lines.
+	// Each snippet opens the section, runs directives of that section (which leave it open) and then a
+	// keyword of another section.
 	std::vector< Case > const l_cases =
 	{
-		{ "", "ambient_light 0 0 0 1", "attach_to RootNode" },
-		{ "camera C\n{\n", "viewport 3d", "type point_light" },
-		{ "light L\n{\n", "parent RootNode", "viewport 3d" },
-		{ "scene_node N\n{\n", "scale 1 1 1", "parent RootNode" },
-		{ "object O\n{\n", "parent RootNode", "type cube 1 1 1" },
-		{ "object O\n{\nmesh M\n{\n", "type cube 1 1 1", "vertex 0 0 0" },
-		{ "object O\n{\nmesh M\n{\ntype custom\nsubmesh\n{\n", "vertex 0 0 0", "face 0 0 0" },
-		{ "object O\n{\nmesh M\n{\ntype custom\nsubmesh\n{\nvertex 0 0 0\nsmoothing_group\n{\n", "face 0 0 0", "vertex 0 0 0" },
+		{ Context::eSECTION_ROOT, { "object", "light", "scene_node", "camera", "material", "font", "text_overlay", "ambient_light" },
+			"", "ambient_light 0 0 0 1", "attach_to RootNode" },
+		{ Context::eSECTION_CAMERA, { "parent", "viewport", "}" }, "camera C\n{\n", "viewport 3d", "type point_light" },
+		{ Context::eSECTION_LIGHT, { "parent", "type", "position", "ambient", "diffuse", "specular", "attenuation", "cut_off", "exponent", "orientation", "}" },
+			"light L\n{\n", "parent RootNode", "viewport 3d" },
+		{ Context::eSECTION_NODE, { "attach_to", "position", "orientation", "scale", "}" }, "scene_node N\n{\n", "scale 1 1 1", "parent RootNode" },
+		{ Context::eSECTION_OBJECT, { "parent", "mesh", "}" }, "object O\n{\n", "parent RootNode", "type cube 1 1 1" },
+		{ Context::eSECTION_FONT, { "file", "height", "}" }, "font F\n{\n", "height 12", "text hello" },
+		{ Context::eSECTION_TEXT_OVERLAY, { "font", "material", "text", "position", "size", "}" }, "text_overlay T\n{\n", "text hello\nsize 1 1", "height 12" },
+		{ Context::eSECTION_MESH, { "type", "file", "material", "submesh", "}" }, "object O\n{\nmesh M\n{\n", "type cube 1 1 1", "vertex 0 0 0" },
+		{ Context::eSECTION_SUBMESH, { "material", "vertex", "smoothing_group", "}" }, "object O\n{\nmesh M\n{\ntype custom\nsubmesh\n{\n", "vertex 0 0 0", "face 0 0 0" },
+		{ Context::eSECTION_SMOOTHING_GROUP, { "face", "uv", "normals", "tangents", "}" },
+			"object O\n{\nmesh M\n{\ntype custom\nsubmesh\n{\nvertex 0 0 0\nsmoothing_group\n{\n", "face 0 0 0", "vertex 0 0 0" },
+		{ Context::eSECTION_MATERIAL, { "pass", "}" }, "material M\n{\n", "pass\n{\n}", "shininess 3" },
+		{ Context::eSECTION_PASS, { "ambient", "diffuse", "specular", "emissive", "shininess", "alpha", "tex_base", "double_face", "blend_func",
+			"texture_unit", "gl_shader_program", "cg_shader_program", "hl_shader_program", "}" }, l_strPass, "shininess 3\nalpha 0.5", "map_type 1" },
+		{ Context::eSECTION_TEXTURE_UNIT, { "image", "colour", "map_type", "alpha_func", "blend_mode", "rgb_combine", "alpha_combine", "rgb_blend", "alpha_blend", "}" },
+			l_strPass + "texture_unit\n{\n", "map_type 1", "shininess 3" },
+		{ Context::eSECTION_GL_SHADER, { "vertex_program", "pixel_program", "geometry_program", "}" }, l_strPass + "gl_shader_program\n{\n", "pixel_program\n{\n}", "file a.vert" },
+		{ Context::eSECTION_GL_SHADER_PROGRAM, { "file", "text", "variable", "}" }, l_strPass + "gl_shader_program\n{\nvertex_program\n{\n", "text anything", "type float" },
+		{ Context::eSECTION_GL_SHADER_VARIABLE, { "type", "name", "value", "}" }, l_strPass + "gl_shader_program\n{\nvertex_program\n{\nvariable\n{\n", "type vec2i\nvalue 1 2", "text x" },
+		{ Context::eSECTION_HL_SHADER, { "vertex_program", "pixel_program", "geometry_program", "}" }, l_strPass + "hl_shader_program\n{\n", "vertex_program\n{\n}", "file a.hlsl" },
+		{ Context::eSECTION_HL_SHADER_PROGRAM, { "file", "text", "variable", "}" }, l_strPass + "hl_shader_program\n{\npixel_program\n{\n", "text anything", "name x" },
+		{ Context::eSECTION_HL_SHADER_VARIABLE, { "type", "name", "value", "}" }, l_strPass + "hl_shader_program\n{\nvertex_program\n{\nvariable\n{\n", "type mat2x2f\nname m", "variable" },
+		{ Context::eSECTION_CG_SHADER, { "vertex_program", "pixel_program", "geometry_program", "}" }, l_strPass + "cg_shader_program\n{\n", "vertex_program\n{\n}", "variable" },
+		{ Context::eSECTION_CG_SHADER_PROGRAM, { "file", "text", "variable", "}" }, l_strPass + "cg_shader_program\n{\nvertex_program\n{\n", "text anything", "value 1" },
+		{ Context::eSECTION_CG_SHADER_VARIABLE, { "type", "name", "value", "}" }, l_strPass + "cg_shader_program\n{\nvertex_program\n{\nvariable\n{\n", "type double\nvalue 2", "pass" },
 	};
+	// The render system gives programs, so that their sections open.
+	m_recording.Log().SetShaderPrograms( true );
+	Trivet3D::SceneFileParser l_parser( m_pManager.get() );
+	std::size_t l_uiRegistrations = 0;
 
 	for ( Case const & l_case : l_cases )
 	{
-		SCOPED_TRACE( l_case.m_strOpening );
+		SCOPED_TRACE( Context::GetSectionName( l_case.m_uiSection ) + std::string( " " ) + std::to_string( l_case.m_uiSection ) );
+		std::set< std::string > l_setKeywords;
+
+		for ( auto const & l_pair : l_parser.GetTable( l_case.m_uiSection ) )
+		{
+			l_setKeywords.insert( l_pair.first );
+		}
+
+		EXPECT_EQ( l_setKeywords, l_case.m_setKeywords );
+		l_uiRegistrations += l_setKeywords.size();
+
 		m_log.Clear();
 		m_pMainScene->ClearScene();
-		std::string l_strScript = l_case.m_strOpening + l_case.m_strOwnLine + "\n" + l_case.m_strForeignLine + "\n";
+		m_pManager->GetMaterialManager()->Clear();
+		Trivet3D::OverlayManager::GetSingleton().Cleanup();
+		std::string l_strScript = l_case.m_strOpening + l_case.m_strOwnLines + "\n" + l_case.m_strForeignLine + "\n";
 		int l_iForeignLine = int( std::count( l_strScript.begin(), l_strScript.end(), '\n' ) );
 		EXPECT_TRUE( Parse( l_strScript ) );
 		std::vector< std::string > l_arrayReports = Reports();
@@ -214,6 +255,8 @@ TEST_F( SceneFileContext, EachSectionKnowsOnlyItsOwnKeywords )
 		EXPECT_EQ( l_arrayReports[0], "***WARNING*** Parser not found @ line #" + std::to_string( l_iForeignLine ) + " : " + l_case.m_strForeignLine );
 	}
 
+	EXPECT_EQ( l_uiRegistrations, 115u );
+	Trivet3D::OverlayManager::GetSingleton().Cleanup();
 	EXPECT_STREQ( Trivet3D::SceneFileContext::GetSectionName( Trivet3D::SceneFileContext::eSECTION_SMOOTHING_GROUP ), "smoothing_group" );
 	EXPECT_STREQ( Trivet3D::SceneFileContext::GetSectionName( 40 ), "" );
 }

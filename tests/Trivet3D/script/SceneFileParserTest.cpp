@@ -10,13 +10,13 @@
 #include "Trivet3D/scene/Mesh.h"
 #include "Trivet3D/scene/PointLight.h"
 #include "Trivet3D/scene/SpotLight.h"
+#include "Trivet3D/scene/Viewport.h"
 #include "Trivet3D/scene/Submesh.h"
 #include "Trivet3D/scene/MeshLoader.h"
 #include "Trivet3D/scene/MeshManager.h"
 
 #include <algorithm>
 #include <filesystem>
-#include <functional>
 #include <iterator>
 #include <stdexcept>
 #include <thread>
@@ -446,56 +446,6 @@ TEST_F( SceneFileParser, ParsesRunOneAtATime )
 
 namespace
 {
-	//! The text form of a scene: the scene's own writer once it has one, else the same sections written
-	//! here (nodes depth first in name order, then lights, then objects naming their mesh).
-	template< class S >
-	bool WriteScene( S const & p_scene, File & p_file )
-	{
-		if constexpr ( requires { p_scene.Write( p_file ); } )
-		{
-			return p_scene.Write( p_file );
-		}
-		else
-		{
-			bool l_bReturn = true;
-			std::function< void( Trivet3D::SceneNode const & ) > l_writeNode = [&]( Trivet3D::SceneNode const & p_node )
-			{
-				for ( auto const & l_child : p_node.GetChilds() )
-				{
-					Trivet3D::SceneNode const & l_node = *l_child.second;
-					Trivet::Math::Quaternion const & l_q = l_node.GetOrientation();
-					Trivet::Math::Point< float, 3 > const & l_p = l_node.GetPosition();
-					Trivet::Math::Point< float, 3 > const & l_s = l_node.GetScale();
-					l_bReturn = l_bReturn
-						&& p_file.WriteText( "scene_node " + l_node.GetName() + "\n{\n\tattach_to " + p_node.GetName() + "\n" ) > 0
-						&& p_file.Print( 256, "\torientation %f %f %f %f\n", double( l_q[0] ), double( l_q[1] ), double( l_q[2] ), double( l_q[3] ) ) > 0
-						&& p_file.Print( 256, "\tposition %f %f %f\n", double( l_p[0] ), double( l_p[1] ), double( l_p[2] ) ) > 0
-						&& p_file.Print( 256, "\tscale %f %f %f\n", double( l_s[0] ), double( l_s[1] ), double( l_s[2] ) ) > 0
-						&& p_file.WriteText( "}\n" ) > 0;
-					l_writeNode( l_node );
-				}
-			};
-			l_writeNode( *p_scene.GetRootNode() );
-
-			for ( auto l_it = p_scene.GetLightsIterator(); l_it != p_scene.GetLightsEnd(); ++l_it )
-			{
-				l_bReturn = l_bReturn && l_it->second->Write( p_file );
-			}
-
-			for ( auto l_it = p_scene.GetGeometriesIterator(); l_it != p_scene.GetGeometriesEnd(); ++l_it )
-			{
-				Trivet3D::Geometry const & l_geometry = *l_it->second;
-				l_bReturn = l_bReturn
-					&& p_file.WriteText( "object " + l_geometry.GetName() + "\n{\n" ) > 0
-					&& static_cast< Trivet3D::MovableObject const & >( l_geometry ).Write( p_file )
-					&& ( !l_geometry.GetMesh() || p_file.WriteText( "\tmesh " + l_geometry.GetMesh()->GetName() + "\n" ) > 0 )
-					&& p_file.WriteText( "}\n" ) > 0;
-			}
-
-			return l_bReturn;
-		}
-	}
-
 	void ExpectNear( Trivet::Math::Point< float, 3 > const & p_ptValue, Trivet::Math::Point< float, 3 > const & p_ptExpected )
 	{
 		for ( uint32_t i = 0; i < 3; ++i )
@@ -503,13 +453,27 @@ namespace
 			EXPECT_NEAR( p_ptValue[i], p_ptExpected[i], 1e-5f );
 		}
 	}
+
+	//! The scene written by its own writer into the folder, its meshes beside it; the text written.
+	std::string WriteScene( Trivet3D::Scene const & p_scene, std::filesystem::path const & p_folder )
+	{
+		std::filesystem::create_directories( p_folder );
+		std::string l_strPath = ( p_folder / "written.tscn" ).string();
+		{
+			File l_file( Trivet::Utils::Path( l_strPath ), File::eWrite );
+			EXPECT_TRUE( p_scene.Write( l_file ) );
+		}
+		return TrivetTest::TempFolder::ReadAll( l_strPath );
+	}
 }
 
 TEST_F( SceneFileParser, AWrittenSceneReadsBackAsTheSameScene )
 {
-	// The scene's writer puts its root camera before the nodes: it hangs on the root node here.
+	// The host's camera, on a node of its own, is the main scene's root camera: the one the writer gives.
+	Trivet3D::SceneNodePtr l_pEye = m_pMainScene->CreateSceneNode( "Eye" );
+	l_pEye->SetPosition( TrivetTest::P3( 0.0f, 1.0f, 10.0f ) );
+	ASSERT_TRUE( m_pMainScene->CreateCamera( "View", 100, 100, l_pEye, Trivet3D::Viewport::e2DView ) );
 	ASSERT_TRUE( Parse(
-		"camera View\n{\n\tparent RootNode\n\tviewport 3d\n}\n"
 		"scene_node Base\n{\n\tposition 1 2 3\n\torientation 0 0 0.6 0.8\n\tscale 2 2 2\n}\n"
 		"scene_node Child\n{\n\tattach_to Base\n\tposition 0 -1 0.5\n\tscale 1 0.5 1\n}\n"
 		"scene_node BulbNode\n{\n\tattach_to Child\n}\n"
@@ -518,26 +482,18 @@ TEST_F( SceneFileParser, AWrittenSceneReadsBackAsTheSameScene )
 		"light Bulb\n{\n\tparent BulbNode\n\ttype point_light\n\tposition 4 5 6\n\tambient 0.1 0.2 0.3\n\tattenuation 1 0.5 0.25\n}\n"
 		"light Spot\n{\n\tparent SpotNode\n\ttype spot_light\n\tspecular 0.5 0.5 0.5\n\tattenuation 1 0 0.125\n\tcut_off 30\n\texponent 2.5\n}\n"
 		"object Box\n{\n\tparent Base\n\tmesh M\n\t{\n\t\ttype cube 1 2 3\n\t}\n}\n"
-		"object Ball\n{\n\tparent Child\n\tmesh M\n\t{\n\t\ttype sphere 8 2\n\t}\n}\n" ) );
+		"object Ball\n{\n\tparent Child\n\tmesh M\n\t{\n\t\ttype sphere 8 2\n\t}\n}\n"
+		"object Tri\n{\n\tparent SpotNode\n\tmesh M\n\t{\n\t\ttype custom\n\t\tsubmesh\n\t\t{\n"
+		"\t\t\tvertex 0 0 0\n\t\t\tvertex 1 0 0\n\t\t\tvertex 0 1 0\n\t\t\tvertex 1 1 0\n"
+		"\t\t\tsmoothing_group\n\t\t\t{\n\t\t\t\tface 0 1 2 3\n\t\t\t}\n\t\t}\n\t}\n}\n" ) );
 	ASSERT_TRUE( Reports().empty() );
-	std::string l_strScene = m_folder.File( "written.tscn" );
-	std::string l_strMeshes = m_folder.File( "written.tmsh" );
-	{
-		File l_file( Trivet::Utils::Path( l_strScene ), File::eWrite );
-		ASSERT_TRUE( WriteScene( *m_pMainScene, l_file ) );
-		File l_meshes( Trivet::Utils::Path( l_strMeshes ), File::eWrite | File::eBinary );
-		ASSERT_TRUE( m_pManager->GetMeshManager()->Save( l_meshes ) );
-	}
+	std::string const l_strFirst = WriteScene( *m_pMainScene, m_folder.Path() / "first" );
 
-	// Another engine reads the meshes, then the scene.
+	// Another engine reads the text, which names the mesh files written beside it.
 	Trivet3D::SceneManager l_manager;
 	Trivet3D::ScenePtr l_pCopy = l_manager.CreateScene( "MainScene" );
-	{
-		File l_meshes( Trivet::Utils::Path( l_strMeshes ), File::eRead | File::eBinary );
-		ASSERT_TRUE( l_manager.GetMeshManager()->Load( l_meshes ) );
-	}
 	Trivet3D::SceneFileParser l_reader( &l_manager );
-	ASSERT_TRUE( l_reader.ParseFile( String( l_strScene ), Trivet3D::SceneNodePtr() ) );
+	ASSERT_TRUE( l_reader.ParseFile( String( ( m_folder.Path() / "first" / "written.tscn" ).string() ), Trivet3D::SceneNodePtr() ) );
 	EXPECT_TRUE( Reports().empty() );
 
 	std::size_t l_uiNodes = 0;
@@ -590,13 +546,19 @@ TEST_F( SceneFileParser, AWrittenSceneReadsBackAsTheSameScene )
 		}
 	}
 
-	// The root camera is written when the scene has one.
-	if ( m_pMainScene->GetRootCamera() )
+	// The root camera comes back as a camera of the copy (a merge leaves the root camera to the merged scene).
+	Trivet3D::Scene::CameraPtr l_pCamera;
+
+	for ( auto l_it = l_pCopy->GetCamerasIterator(); l_it != l_pCopy->GetCamerasEnd(); ++l_it )
 	{
-		ASSERT_TRUE( l_pCopy->GetRootCamera() );
-		EXPECT_EQ( l_pCopy->GetRootCamera()->GetName(), m_pMainScene->GetRootCamera()->GetName() );
-		EXPECT_EQ( l_pCopy->GetRootCamera()->GetViewport()->GetType(), m_pMainScene->GetRootCamera()->GetViewport()->GetType() );
+		EXPECT_EQ( l_it->first, "View" );
+		l_pCamera = l_it->second;
 	}
+
+	ASSERT_TRUE( l_pCamera );
+	ASSERT_TRUE( l_pCamera->GetParent() );
+	EXPECT_EQ( l_pCamera->GetParent()->GetName(), "Eye" );
+	EXPECT_EQ( l_pCamera->GetViewport()->GetType(), Trivet3D::Viewport::e2DView );
 
 	EXPECT_EQ( l_pCopy->GetNbGeometries(), m_pMainScene->GetNbGeometries() );
 
@@ -607,24 +569,36 @@ TEST_F( SceneFileParser, AWrittenSceneReadsBackAsTheSameScene )
 		ASSERT_TRUE( l_pGeometry );
 		ASSERT_TRUE( l_pGeometry->GetParent() );
 		EXPECT_EQ( l_pGeometry->GetParent()->GetName(), l_it->second->GetParent()->GetName() );
-		ASSERT_TRUE( l_pGeometry->GetMesh() );
-		EXPECT_EQ( l_pGeometry->GetMesh()->GetName(), l_it->second->GetMesh()->GetName() );
-		EXPECT_EQ( l_pGeometry->GetMesh()->GetMeshType(), l_it->second->GetMesh()->GetMeshType() );
-		EXPECT_EQ( l_pGeometry->GetMesh()->GetNbFaces(), l_it->second->GetMesh()->GetNbFaces() );
+		std::shared_ptr< Trivet3D::Mesh > l_pMesh = l_pGeometry->GetMesh();
+		std::shared_ptr< Trivet3D::Mesh > l_pOriginal = l_it->second->GetMesh();
+		ASSERT_TRUE( l_pMesh );
+		EXPECT_EQ( l_pMesh->GetName(), l_pOriginal->GetName() );
+		EXPECT_EQ( l_pMesh->GetNbFaces(), l_pOriginal->GetNbFaces() );
+		ASSERT_EQ( l_pMesh->GetNbSubmeshes(), l_pOriginal->GetNbSubmeshes() );
+
+		for ( uint32_t i = 0; i < l_pOriginal->GetNbSubmeshes(); ++i )
+		{
+			std::shared_ptr< Trivet3D::Submesh > l_pFrom = l_pOriginal->GetSubmesh( i );
+			std::shared_ptr< Trivet3D::Submesh > l_pTo = l_pMesh->GetSubmesh( i );
+			ASSERT_EQ( l_pTo->GetNbPoints(), l_pFrom->GetNbPoints() );
+
+			for ( uint32_t j = 0; j < l_pFrom->GetNbPoints(); ++j )
+			{
+				EXPECT_EQ( *l_pTo->GetPoint( j ), *l_pFrom->GetPoint( j ) );
+			}
+		}
 	}
+
+	// The copy writes the same text, but for the camera section that it has no root camera to write.
+	std::string l_strWithoutCamera = l_strFirst;
+	std::size_t l_uiCamera = l_strWithoutCamera.find( "camera View\n{\n" );
+	ASSERT_NE( l_uiCamera, std::string::npos );
+	l_strWithoutCamera.erase( l_uiCamera, l_strWithoutCamera.find( "}\n", l_uiCamera ) + 2 - l_uiCamera );
+	EXPECT_EQ( WriteScene( *l_pCopy, m_folder.Path() / "second" ), l_strWithoutCamera );
 }
 
 TEST_F( SceneFileParser, TheEditorReadsTheMaterialFileThenTheSceneFile )
 {
-	{
-		Trivet3D::SceneFileParser l_probe( m_pManager.get() );
-
-		if ( l_probe.GetTable( SceneFileContext::eSECTION_ROOT ).count( "material" ) == 0 )
-		{
-			GTEST_SKIP() << "material blocks are not read yet";
-		}
-	}
-
 	std::string l_strMaterials = m_folder.Write( "scene.tmtl", "material Red\n{\n\tpass\n\t{\n\t\tdiffuse 1 0 0 1\n\t}\n}\n" );
 	std::string l_strScene = m_folder.Write( "scene.tscn", "scene_node N\n{\n}\nobject Box\n{\n\tparent N\n\tmesh M\n\t{\n\t\ttype cube 1 1 1\n\t\tmaterial Red\n\t}\n}\n" );
 

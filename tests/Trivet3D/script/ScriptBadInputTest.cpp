@@ -1,12 +1,17 @@
 #include "ScriptFixture.h"
 
+#include "Trivet3D/main/OverlayManager.h"
+#include "Trivet3D/material/MaterialManager.h"
 #include "Trivet3D/scene/Mesh.h"
 #include "Trivet3D/scene/MeshLoader.h"
 #include "Trivet3D/scene/MeshManager.h"
 #include "Trivet3D/scene/SmoothingGroup.h"
 #include "Trivet3D/scene/Submesh.h"
 
+#include <filesystem>
 #include <functional>
+#include <iterator>
+#include <map>
 
 using Trivet::String;
 
@@ -142,6 +147,34 @@ TEST_F( ScriptBadInput, ASubmeshBlockWithoutAMeshIsReadInTheEnclosingSections )
 	EXPECT_TRUE( Node( "After" ) );
 }
 
+namespace
+{
+	//! Sixty lines put together from the words, with CRLF line ends now and then; the seed moves on.
+	std::string RandomScript( std::vector< std::string > const & p_arrayWords, uint32_t & p_uiSeed )
+	{
+		auto l_next = [&p_uiSeed]()
+		{
+			p_uiSeed = p_uiSeed * 1664525u + 1013904223u;
+			return p_uiSeed >> 8;
+		};
+		std::string l_strScript;
+
+		for ( int l_iLine = 0; l_iLine < 60; ++l_iLine )
+		{
+			uint32_t l_uiWords = 1 + l_next() % 5;
+
+			for ( uint32_t i = 0; i < l_uiWords; ++i )
+			{
+				l_strScript += ( i ? " " : "" ) + p_arrayWords[l_next() % p_arrayWords.size()];
+			}
+
+			l_strScript += l_next() % 7 ? "\n" : "\r\n";
+		}
+
+		return l_strScript;
+	}
+}
+
 TEST_F( ScriptBadInput, ARandomScriptNeverBreaksTheParser )
 {
 	// Lines put together from the grammar's words and numbers, with unbalanced braces.
@@ -153,31 +186,133 @@ TEST_F( ScriptBadInput, ARandomScriptNeverBreaksTheParser )
 		"file", "material", "ambient_light", "0", "1", "2", "-1", "7", "1e9", "nan", "0.5", "//", "/*", "*/",
 	};
 	uint32_t l_uiSeed = 12345u;
-	auto l_next = [&l_uiSeed]()
-	{
-		l_uiSeed = l_uiSeed * 1664525u + 1013904223u;
-		return l_uiSeed >> 8;
-	};
 
 	for ( int l_iScript = 0; l_iScript < 40; ++l_iScript )
 	{
-		std::string l_strScript;
-
-		for ( int l_iLine = 0; l_iLine < 60; ++l_iLine )
-		{
-			uint32_t l_uiWords = 1 + l_next() % 5;
-
-			for ( uint32_t i = 0; i < l_uiWords; ++i )
-			{
-				l_strScript += ( i ? " " : "" ) + l_words[l_next() % l_words.size()];
-			}
-
-			l_strScript += l_next() % 7 ? "\n" : "\r\n";
-		}
-
+		std::string l_strScript = RandomScript( l_words, l_uiSeed );
 		SCOPED_TRACE( l_strScript );
 		EXPECT_TRUE( Parse( l_strScript ) );
 		ExpectAllInMainScene();
+		m_pMainScene->ClearScene();
+		m_pManager->GetMeshManager()->Clear();
+	}
+}
+
+namespace
+{
+	//! A keyword of a section, and the section it opens ("" for none).
+	struct GrammarWord
+	{
+		char const * m_szKeyword;
+		char const * m_szOpens;
+	};
+
+	//! Eighty lines that walk the grammar's sections as a script would, with random parameters, wrong
+	//! keywords, stray and missing braces now and then; the seed moves on.
+	std::string RandomGrammarScript( uint32_t & p_uiSeed )
+	{
+		static std::map< std::string, std::vector< GrammarWord > > const s_sections =
+		{
+			{ "root", { { "material", "material" }, { "font", "font" }, { "text_overlay", "overlay" }, { "object", "object" }, { "scene_node", "node" }, { "light", "light" }, { "ambient_light", "" } } },
+			{ "material", { { "pass", "pass" } } },
+			{ "pass", { { "ambient", "" }, { "diffuse", "" }, { "alpha", "" }, { "shininess", "" }, { "tex_base", "" }, { "double_face", "" }, { "blend_func", "" },
+				{ "texture_unit", "unit" }, { "gl_shader_program", "program" }, { "hl_shader_program", "program" }, { "cg_shader_program", "program" } } },
+			{ "unit", { { "image", "" }, { "colour", "" }, { "map_type", "" }, { "alpha_func", "" }, { "blend_mode", "" }, { "rgb_combine", "" }, { "alpha_combine", "" },
+				{ "rgb_blend", "" }, { "alpha_blend", "" } } },
+			{ "program", { { "vertex_program", "stage" }, { "pixel_program", "stage" }, { "geometry_program", "stage" } } },
+			{ "stage", { { "file", "" }, { "text", "" }, { "variable", "variable" } } },
+			{ "variable", { { "type", "" }, { "name", "" }, { "value", "" } } },
+			{ "font", { { "file", "" }, { "height", "" } } },
+			{ "overlay", { { "font", "" }, { "material", "" }, { "text", "" }, { "position", "" }, { "size", "" } } },
+			{ "object", { { "parent", "" }, { "mesh", "mesh" } } },
+			{ "mesh", { { "type", "" }, { "file", "" }, { "material", "" }, { "submesh", "submesh" } } },
+			{ "submesh", { { "material", "" }, { "vertex", "" }, { "smoothing_group", "group" } } },
+			{ "group", { { "face", "" }, { "uv", "" }, { "normals", "" }, { "tangents", "" } } },
+			{ "node", { { "attach_to", "" }, { "position", "" }, { "orientation", "" }, { "scale", "" } } },
+			{ "light", { { "parent", "" }, { "type", "" }, { "position", "" }, { "attenuation", "" }, { "cut_off", "" }, { "orientation", "" } } },
+		};
+		static std::vector< std::string > const s_parameters =
+		{
+			"M", "T", "Sans", "N", "RootNode", "0", "1", "2", "-1", "8", "100000", "1e39", "nan", "0.5", "1,2;3", "1 2 3 4", "true",
+			"src_alpha", "one", "combine", "modulate", "interpolate", "src_colour", "texture", "previous", "add", "greater",
+			"vec3f", "mat4x4d", "float", "double", "custom", "cube", "sphere", "point_light", "spot_light", "Sound.tmsh", "missing.png",
+			"DejaVuSans.ttf", "3d", "{", "}", "%s%n",
+		};
+		auto l_next = [&p_uiSeed]( uint32_t p_uiRange )
+		{
+			p_uiSeed = p_uiSeed * 1664525u + 1013904223u;
+			return ( p_uiSeed >> 8 ) % p_uiRange;
+		};
+		std::vector< std::string > l_arraySections{ "root" };
+		std::string l_strScript;
+
+		for ( int l_iLine = 0; l_iLine < 80; ++l_iLine )
+		{
+			std::vector< GrammarWord > const & l_words = s_sections.at( l_arraySections.back() );
+			uint32_t const l_uiChoice = l_next( 16 );
+			std::string l_strLine;
+
+			if ( l_uiChoice == 0 )
+			{
+				// A keyword of some section, perhaps not this one.
+				auto l_it = std::next( s_sections.begin(), std::ptrdiff_t( l_next( uint32_t( s_sections.size() ) ) ) );
+				l_strLine = l_it->second[l_next( uint32_t( l_it->second.size() ) )].m_szKeyword;
+			}
+			else if ( l_uiChoice <= 2 && l_arraySections.size() > 1 )
+			{
+				l_strLine = "}";
+				l_arraySections.pop_back();
+			}
+			else
+			{
+				GrammarWord const & l_word = l_words[l_next( uint32_t( l_words.size() ) )];
+				l_strLine = l_word.m_szKeyword;
+
+				for ( uint32_t i = l_next( 5 ); i > 0; --i )
+				{
+					l_strLine += " " + s_parameters[l_next( uint32_t( s_parameters.size() ) )];
+				}
+
+				if ( *l_word.m_szOpens )
+				{
+					// Mostly followed by its brace.
+					l_strLine += l_next( 8 ) ? "\n{" : "";
+					l_arraySections.push_back( l_word.m_szOpens );
+				}
+			}
+
+			l_strScript += l_strLine + ( l_next( 7 ) ? "\n" : "\r\n" );
+		}
+
+		return l_strScript;
+	}
+}
+
+TEST_F( ScriptBadInput, ARandomScriptOfEverySectionNeverBreaksTheParser )
+{
+	// The render system gives programs, so that every section can open.
+	m_recording.Log().SetShaderPrograms( true );
+	std::filesystem::copy_file( "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", m_folder.File( "DejaVuSans.ttf" ) );
+	uint32_t l_uiSeed = 777u;
+
+	for ( int l_iScript = 0; l_iScript < 40; ++l_iScript )
+	{
+		std::string l_strScript = RandomGrammarScript( l_uiSeed );
+		SCOPED_TRACE( l_strScript );
+		EXPECT_TRUE( Parse( l_strScript ) );
+		ExpectAllInMainScene();
+		// Every material the script left is registered whole and waits for the render thread.
+		std::vector< String > l_arrayNames;
+		m_pManager->GetMaterialManager()->GetMaterialNames( l_arrayNames );
+
+		for ( String const & l_strName : l_arrayNames )
+		{
+			EXPECT_TRUE( m_pManager->GetMaterialManager()->IsQueued( l_strName ) ) << l_strName;
+		}
+
+		m_pManager->GetMaterialManager()->Update();
+		m_pManager->GetMaterialManager()->Clear();
+		Trivet3D::OverlayManager::GetSingleton().Cleanup();
 		m_pMainScene->ClearScene();
 		m_pManager->GetMeshManager()->Clear();
 	}
