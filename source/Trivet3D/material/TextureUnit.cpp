@@ -1,4 +1,6 @@
 #include "Trivet3D/material/TextureUnit.h"
+#include "Trivet3D/render_system/RenderSystem.h"
+#include "Trivet3D/scene/SceneManager.h"
 
 #include "Trivet3D/main/Logger.h"
 
@@ -197,7 +199,10 @@ namespace Trivet3D
 
 	bool TextureUnit::Load( File & p_file )
 	{
-		return Load( p_file, nullptr );
+		// Without a registry of its own, the unit takes the images of the render system's scene manager.
+		RenderSystem * l_pRenderSystem = RenderSystem::GetSingletonPtr();
+		SceneManager * l_pSceneManager = l_pRenderSystem ? l_pRenderSystem->GetSceneManager() : nullptr;
+		return Load( p_file, l_pSceneManager ? l_pSceneManager->GetImageManager() : nullptr );
 	}
 
 	bool TextureUnit::Load( File & p_file, ImageManager * p_pImageManager )

@@ -8,6 +8,9 @@
 #include "trivetutils/Image.h"
 #include "trivetutils/ImageManager.h"
 
+#include "Trivet3D/render_system/RenderSystem.h"
+#include "Trivet3D/scene/SceneManager.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -312,4 +315,20 @@ TEST_F( TextureUnit, KeywordMapsMatchTheTables )
 	EXPECT_EQ( Unit::MapTextureArguments.at( "constant" ), Unit::eArgumentConstant );
 	EXPECT_EQ( Unit::MapTextureRgbModes.at( "first_arg" ), Unit::eRgbModeFirstArg );
 	EXPECT_EQ( Unit::MapTextureAlphaModes.at( "modulate" ), Unit::eAlphaModeModulate );
+}
+
+TEST_F( TextureUnit, LoadWithoutARegistryUsesTheRenderSystemsSceneManager )
+{
+	Unit l_source;
+	l_source.SetTexture2D( LoadImage( m_strSmall ) );
+	std::string const l_strSaved = Bytes( l_source );
+	Trivet3D::SceneManager * l_pSceneManager = Trivet3D::RenderSystem::GetSingletonPtr()->GetSceneManager();
+	ASSERT_NE( l_pSceneManager, nullptr );
+	ASSERT_EQ( l_pSceneManager->GetImageManager()->GetElementCount(), 0u );
+
+	Unit l_unit;
+	EXPECT_TRUE( LoadFrom( m_folder, l_strSaved, [&l_unit]( Trivet::Utils::File & p_file ) { return l_unit.Load( p_file ); } ) );
+	EXPECT_TRUE( l_unit.IsTextured() );
+	// The image came from the scene manager's registry.
+	EXPECT_EQ( l_pSceneManager->GetImageManager()->GetElementCount(), 1u );
 }

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace Trivet3D;
@@ -278,4 +279,102 @@ TEST( BufferElement, ColourElementsKeepTheirBytes )
 
 	BufferElement l_copy( l_record );
 	EXPECT_EQ( ( *l_copy.GetPoint< unsigned char, 4 >( 1 ) )[3], 255 );
+}
+
+TEST( BufferElement, ElementsTakenEarlierFollowTheBlockWhereverItGoes )
+{
+	// The vertex layout fits inside the record; sixteen floats take a block on the heap.
+	BufferElementDeclaration const l_wideElements[] =
+	{
+		{ 0, eUsagePosition, eType4Floats, 0 },
+		{ 0, eUsageNormal, eType4Floats, 0 },
+		{ 0, eUsageTangent, eType4Floats, 0 },
+		{ 0, eUsageTexCoords0, eType4Floats, 0 },
+	};
+	BufferDeclaration const l_wideDeclaration( l_wideElements );
+
+	for ( BufferDeclaration const * l_pDeclaration : { &VertexDeclaration, &l_wideDeclaration } )
+	{
+		SCOPED_TRACE( "stride " + std::to_string( l_pDeclaration->GetStride() ) );
+		uint32_t const l_uiFloats = l_pDeclaration->GetStride() / sizeof( float );
+		BufferElement l_record( *l_pDeclaration );
+		std::vector< Trivet::Math::PointBase * > l_points;
+
+		for ( uint32_t i = 0; i < l_record.GetElementCount(); ++i )
+		{
+			l_points.push_back( l_record.GetElement( i ) );
+		}
+
+		// Written before the record moves: the values travel with it.
+		Trivet::Math::PointBase & l_last = *l_record.GetElement( l_record.GetElementCount() - 1 );
+		static_cast< float * >( l_last.ptr() )[1] = 5.0f;
+		std::vector< float > l_slot( l_uiFloats + 2, -1.0f );
+		l_record.LinkCoords( l_slot.data() + 1 );
+		EXPECT_EQ( l_slot[l_uiFloats - l_last.GetElementCount() + 2], 5.0f );
+
+		// Points taken before the link are the same points, and now write the slot.
+		for ( uint32_t i = 0; i < l_record.GetElementCount(); ++i )
+		{
+			EXPECT_EQ( l_record.GetElement( i ), l_points[i] );
+			EXPECT_EQ( l_points[i]->const_ptr(), l_slot.data() + 1 + ( *l_pDeclaration )[i].m_uiOffset / sizeof( float ) );
+		}
+
+		static_cast< float * >( l_points[0]->ptr() )[0] = 7.0f;
+		EXPECT_EQ( l_slot[1], 7.0f );
+
+		l_record.UnlinkCoords();
+		static_cast< float * >( l_points[0]->ptr() )[0] = 8.0f;
+		EXPECT_EQ( l_slot[1], 7.0f );
+		EXPECT_EQ( l_slot.front(), -1.0f );
+		EXPECT_EQ( l_slot.back(), -1.0f );
+
+		// Assignment from the same layout keeps the points; they show the new values.
+		BufferElement l_source( *l_pDeclaration );
+		static_cast< float * >( l_source.GetElement( 1 )->ptr() )[2] = 3.0f;
+		Trivet::Math::PointBase * l_pSecond = l_record.GetElement( 1 );
+		l_record = l_source;
+		EXPECT_EQ( l_record.GetElement( 1 ), l_pSecond );
+		EXPECT_EQ( static_cast< float const * >( l_pSecond->const_ptr() )[2], 3.0f );
+		EXPECT_EQ( static_cast< float const * >( l_record.GetElement( 0 )->const_ptr() )[0], 0.0f );
+		EXPECT_EQ( l_record.GetElement( 0 )->const_ptr(), l_record.GetBlock() );
+
+		// A copy owns a block of its own, whatever its size.
+		BufferElement l_copy( l_record );
+		EXPECT_TRUE( l_copy.OwnsBlock() );
+		EXPECT_NE( l_copy.GetBlock(), l_record.GetBlock() );
+		EXPECT_EQ( std::memcmp( l_copy.GetBlock(), l_record.GetBlock(), l_record.GetSize() ), 0 );
+	}
+}
+
+TEST( BufferElement, ReadersOnManyThreadsShareTheSamePoints )
+{
+	BufferElement const l_record( VertexDeclaration );
+	std::vector< std::vector< Trivet::Math::PointBase const * > > l_seen( 8 );
+	std::vector< std::thread > l_threads;
+
+	for ( std::vector< Trivet::Math::PointBase const * > & l_points : l_seen )
+	{
+		l_threads.emplace_back( [&l_record, &l_points]()
+		{
+			for ( uint32_t i = 0; i < l_record.GetElementCount(); ++i )
+			{
+				l_points.push_back( l_record.GetElement( i ) );
+			}
+		} );
+	}
+
+	for ( std::thread & l_thread : l_threads )
+	{
+		l_thread.join();
+	}
+
+	for ( std::vector< Trivet::Math::PointBase const * > const & l_points : l_seen )
+	{
+		EXPECT_EQ( l_points, l_seen.front() );
+	}
+
+	for ( uint32_t i = 0; i < l_record.GetElementCount(); ++i )
+	{
+		EXPECT_EQ( l_seen.front()[i]->const_ptr(), l_record.GetBlock() + VertexDeclaration[i].m_uiOffset );
+	}
 }

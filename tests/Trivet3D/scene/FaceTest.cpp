@@ -128,6 +128,36 @@ TEST( Face, CopiesAreIndependentAndCounted )
 	EXPECT_EQ( Vertex::Count, l_uiVertices );
 }
 
+TEST( Face, ValuePointsWriteTheFaceAndStayWithIt )
+{
+	Face l_face;
+	P3 & l_ptSmooth = l_face.GetSmoothNormal( 1 );
+	P3 & l_ptFlat = l_face.GetFlatTangent();
+	l_ptSmooth = P3( 0.0f, 1.0f, 0.0f );
+	l_ptFlat[0] = 1.0f;
+	l_face.SetSmoothNormals();
+	EXPECT_EQ( l_face[1].GetNormal(), P3( 0.0f, 1.0f, 0.0f ) );
+	l_face.SetFlatNormals();
+	EXPECT_EQ( l_face[2].GetTangent(), P3( 1.0f, 0.0f, 0.0f ) );
+
+	// Assignment keeps the points and gives them the other's values; a copy has values of its own.
+	Face l_other = MakeFace();
+	l_other.SetSmoothNormal( 1, P3( 0.0f, 0.0f, 3.0f ) );
+	l_face = l_other;
+	EXPECT_EQ( &l_face.GetSmoothNormal( 1 ), &l_ptSmooth );
+	EXPECT_EQ( l_ptSmooth, P3( 0.0f, 0.0f, 1.0f ) );
+	EXPECT_EQ( l_ptFlat, P3() );
+	Face l_copy( l_face );
+	l_copy.GetSmoothNormal( 1 )[2] = 5.0f;
+	EXPECT_EQ( l_ptSmooth, P3( 0.0f, 0.0f, 1.0f ) );
+	EXPECT_EQ( l_copy.GetSmoothNormal( 1 ), P3( 0.0f, 0.0f, 5.0f ) );
+
+	// The centre, read through a constant face, is the same point each time.
+	Face const & l_const = l_copy;
+	EXPECT_EQ( &l_const.GetFaceCenter(), &l_const.GetFaceCenter() );
+	EXPECT_EQ( l_const.GetFaceCenter(), P3( 1.0f / 3.0f, 1.0f / 3.0f, 0.0f ) );
+}
+
 TEST( Face, BinaryRecordRoundTrip )
 {
 	TrivetTest::TempFolder l_folder;
