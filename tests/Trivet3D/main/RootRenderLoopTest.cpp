@@ -268,9 +268,11 @@ TEST_F( Root, RunsTheRealManagersFromStartUpToShutdown )
 	l_pWindow->GetCamera()->Select( l_pScene, Trivet3D::Camera::eSELECTION_MODE( Trivet3D::eSelectFace ), &l_pFound, 3, 4 );
 	EXPECT_EQ( 1u, Log().Count( "CameraRenderer::Select 2 3 4" ) );
 	l_pWindow->Focus();
-	l_pRoot->PostEvent( std::make_shared< LoggedEvent >( FrameEvent::eQueueRender, Log(), "root queue" ) );
 
 	ASSERT_TRUE( WaitFor( "SubmeshRenderer::_drawBuffers 0", 1 ) );
+	// Posted once the scene draws, so the frame that fires it draws the scene too.
+	l_pRoot->PostEvent( std::make_shared< LoggedEvent >( FrameEvent::eQueueRender, Log(), "root queue" ) );
+	ASSERT_TRUE( WaitFor( "Event root queue", 1 ) );
 	ASSERT_TRUE( WaitFor( "WindowRenderer::EndRender", Log().Count( "WindowRenderer::EndRender" ) + 3 ) );
 	{
 		Trivet::MultiThreading::ScopedLock l_lock( l_pScene->GetMutex() );
@@ -305,7 +307,10 @@ TEST_F( Root, RunsTheRealManagersFromStartUpToShutdown )
 
 	Calls const l_arrayFirstFrame = FirstFrameWith( l_arrayRenderCalls, "SubmeshRenderer::_drawBuffers 0" );
 	EXPECT_TRUE( InOrder( l_arrayFirstFrame, { "WindowRenderer::StartRender", "SubmeshRenderer::Initialise", "PassRenderer::Initialise", "RenderSystem::RenderAmbientLight 0 0 0 0",
-		"LightRenderer::Enable", "PassRenderer::Render 0", "SubmeshRenderer::_drawBuffers 0", "PassRenderer::EndRender", "LightRenderer::Disable", "Event root queue", "WindowRenderer::EndRender" } ) );
+		"LightRenderer::Enable", "PassRenderer::Render 0", "SubmeshRenderer::_drawBuffers 0", "PassRenderer::EndRender", "LightRenderer::Disable", "WindowRenderer::EndRender" } ) );
+	Calls const l_arrayEventFrame = FirstFrameWith( l_arrayRenderCalls, "Event root queue" );
+	EXPECT_TRUE( InOrder( l_arrayEventFrame, { "WindowRenderer::StartRender", "RenderSystem::RenderAmbientLight 0 0 0 0", "LightRenderer::Enable", "PassRenderer::Render 0",
+		"SubmeshRenderer::_drawBuffers 0", "PassRenderer::EndRender", "LightRenderer::Disable", "Event root queue", "WindowRenderer::EndRender" } ) );
 
 	// The shutdown on this thread: the light goes with the cleared scene; the last frame releases the
 	// deleted material and the cleared program, and draws nothing any more.

@@ -573,6 +573,7 @@ TEST_F( SceneFileParser, AWrittenSceneReadsBackAsTheSameScene )
 		std::shared_ptr< Trivet3D::Mesh > l_pOriginal = l_it->second->GetMesh();
 		ASSERT_TRUE( l_pMesh );
 		EXPECT_EQ( l_pMesh->GetName(), l_pOriginal->GetName() );
+		EXPECT_EQ( l_pMesh->GetMeshType(), l_pOriginal->GetMeshType() );
 		EXPECT_EQ( l_pMesh->GetNbFaces(), l_pOriginal->GetNbFaces() );
 		ASSERT_EQ( l_pMesh->GetNbSubmeshes(), l_pOriginal->GetNbSubmeshes() );
 
