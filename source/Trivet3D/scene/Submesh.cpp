@@ -18,7 +18,6 @@
 #include "trivetutils/File.h"
 
 #include <algorithm>
-#include <concepts>
 #include <limits>
 
 using namespace Trivet;
@@ -31,48 +30,6 @@ namespace Trivet3D
 
 	namespace
 	{
-		// The buffers come from the renderer when it offers them.
-		template< class R >
-		std::shared_ptr< VertexBuffer > RendererVertex( R & p_renderer )
-		{
-			if constexpr ( requires { { p_renderer.GetVertex() } -> std::convertible_to< std::shared_ptr< VertexBuffer > >; } )
-			{
-				return p_renderer.GetVertex();
-			}
-			else
-			{
-				return std::shared_ptr< VertexBuffer >();
-			}
-		}
-
-		template< class R >
-		std::shared_ptr< IndexBuffer > RendererIndices( R & p_renderer, ePRIMITIVE_TYPE p_eType )
-		{
-			if constexpr ( requires { { p_renderer.GetIndices( p_eType ) } -> std::convertible_to< std::shared_ptr< IndexBuffer > >; } )
-			{
-				return p_renderer.GetIndices( p_eType );
-			}
-			else
-			{
-				return std::shared_ptr< IndexBuffer >();
-			}
-		}
-
-		template< class R >
-		bool RendererOwnsBuffers( R & p_renderer )
-		{
-			return requires { p_renderer.GetVertex(); };
-		}
-
-		template< class R >
-		void RendererSetVertex( R & p_renderer, std::shared_ptr< VertexBuffer > const & p_pBuffer )
-		{
-			if constexpr ( requires { p_renderer.SetVertex( p_pBuffer ); } )
-			{
-				p_renderer.SetVertex( p_pBuffer );
-			}
-		}
-
 		uint32_t const FloatsPerFace = 3 * Vertex::Size;
 		//! Faces asked for ahead of the one being linked: a large submesh lies far beyond the caches.
 		size_t const FacePrefetch = 8;
@@ -130,6 +87,7 @@ namespace Trivet3D
 		, Textable()
 		, Renderable< Submesh, SubmeshRenderer >( this, p_other )
 		, MemoryTraced< Submesh >( p_other )
+		, std::enable_shared_from_this< Submesh >()
 		, m_material( p_other.m_material )
 		, m_strMaterialName( p_other.m_strMaterialName )
 		, m_smoothGroups( p_other.m_smoothGroups )
@@ -149,7 +107,6 @@ namespace Trivet3D
 			if ( m_pRenderer != p_other.m_pRenderer && ( !m_pRenderer || m_pRenderer.use_count() == 1 ) )
 			{
 				_unlinkVertices();
-				_releaseOwnBuffers();
 			}
 
 			Renderable< Submesh, SubmeshRenderer >::operator=( p_other );
@@ -191,12 +148,6 @@ namespace Trivet3D
 		}
 
 		Cleanup();
-
-		// The last holder of the renderer hands back the buffers the submesh created itself.
-		if ( !m_pRenderer || m_pRenderer.use_count() == 1 )
-		{
-			_releaseOwnBuffers();
-		}
 	}
 
 	void Submesh::SetMaterial( std::shared_ptr< Material > const & p_pMaterial )
@@ -411,7 +362,7 @@ namespace Trivet3D
 
 		if ( m_pRenderer )
 		{
-			RendererSetVertex( *m_pRenderer, p_pBuffer );
+			m_pRenderer->SetVertex( p_pBuffer );
 		}
 	}
 
@@ -549,7 +500,6 @@ namespace Trivet3D
 				m_pRenderer->Cleanup();
 			}
 
-			_releaseOwnBuffers();
 			_fetchBuffers();
 			p_pDivider->Subdivide( p_pCenter ? *p_pCenter : Point< float, 3 >(), p_bGenerateBuffers, p_bThreaded );
 		}
@@ -679,7 +629,6 @@ namespace Trivet3D
 			m_pRenderer->Cleanup();
 		}
 
-		_releaseOwnBuffers();
 		_fetchBuffers();
 		uint32_t l_uiCount = 0;
 		bool l_bReturn = p_reader.Read( m_strMaterialName, "material name" )
@@ -721,46 +670,16 @@ namespace Trivet3D
 		m_vertex.reset();
 		m_indices.fill( std::shared_ptr< IndexBuffer >() );
 
-		if ( m_pRenderer && RendererOwnsBuffers( *m_pRenderer ) )
+		// The buffers are the renderer's.
+		if ( m_pRenderer )
 		{
-			m_vertex = RendererVertex( *m_pRenderer );
+			m_vertex = m_pRenderer->GetVertex();
 
 			for ( size_t i = 0; i < m_indices.size(); ++i )
 			{
-				m_indices[i] = RendererIndices( *m_pRenderer, ePRIMITIVE_TYPE( i ) );
+				m_indices[i] = m_pRenderer->GetIndices( ePRIMITIVE_TYPE( i ) );
 			}
 		}
-		else if ( m_pRenderer )
-		{
-			m_vertex = RenderSystem::CreateVertexBuffer( Vertex::VertexDeclarationElements, 4 );
-
-			for ( size_t i = 0; i < m_indices.size(); ++i )
-			{
-				m_indices[i] = RenderSystem::CreateIndexBuffer();
-			}
-		}
-	}
-
-	void Submesh::_releaseOwnBuffers()
-	{
-		if ( !m_pRenderer || !RendererOwnsBuffers( *m_pRenderer ) )
-		{
-			if ( m_vertex )
-			{
-				BufferManager::DeleteBuffer( m_vertex );
-			}
-
-			for ( std::shared_ptr< IndexBuffer > const & l_pBuffer : m_indices )
-			{
-				if ( l_pBuffer )
-				{
-					BufferManager::DeleteBuffer( l_pBuffer );
-				}
-			}
-		}
-
-		m_vertex.reset();
-		m_indices.fill( std::shared_ptr< IndexBuffer >() );
 	}
 
 	void Submesh::_unlinkVertices()

@@ -36,15 +36,15 @@ namespace Trivet3D
 	buffer in place. It fills the triangle, line and point index buffers; the other four stay empty.
 	Every index given from outside (points, groups) is checked: AddFace refuses an index out of range
 	with an empty pointer, and the caller reports it.
-	The buffers are the renderer's when it offers them; otherwise the submesh takes them from the render
-	system's buffer factories and hands them back itself. Without a render system the submesh has no
-	renderer and no buffers: points, faces and normals work, buffer generation does nothing.
+	The buffers are the renderer's. Without a render system the submesh has no renderer and no buffers:
+	points, faces and normals work, buffer generation does nothing.
 	*/
 	class Submesh
 		: public Trivet::Utils::Serialisable
 		, public Trivet::Utils::Textable
 		, public Renderable< Submesh, SubmeshRenderer >
 		, public MemoryTraced< Submesh >
+		, public std::enable_shared_from_this< Submesh >
 	{
 	public:
 		typedef std::shared_ptr< IdPoint< float, 3 > > IdPointPtr;
@@ -156,8 +156,6 @@ namespace Trivet3D
 
 	private:
 		void _fetchBuffers();
-		//! Hands back the buffers the submesh created itself, when the renderer does not own them.
-		void _releaseOwnBuffers();
 		//! Gives every linked face vertex a block of its own before the buffer it views is replaced.
 		void _unlinkVertices();
 		void _generateVertex();

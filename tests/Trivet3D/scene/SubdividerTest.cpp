@@ -424,6 +424,25 @@ TEST_F( Subdivider, ThreadedRun )
 	}
 }
 
+// A divider made from a plain pointer, as a plug-in's CreateDivider makes one, still finds the submesh's
+// shared owner and has its buffers rebuilt on the render thread.
+TEST_F( Subdivider, ThreadedRunFromAPlainPointerRebuildsTheBuffers )
+{
+	m_pRoot->Log().Clear();
+	std::shared_ptr< TestDivider > l_pDivider = std::make_shared< TestDivider >( m_pSubmesh.get() );
+	l_pDivider->m_pass = &Subdivider::MidpointPass;
+	EndSignal l_end;
+	l_pDivider->SetThreadEndFunction( &EndSignal::Called, &l_end );
+	l_pDivider->Subdivide( P3( 0.0f, 0.0f, 0.0f ), true, true );
+	ASSERT_TRUE( l_end.Wait() );
+	l_pDivider->WaitForThread();
+	FireQueue();
+	FireQueue();
+	EXPECT_EQ( 1u, Initialisations() );
+	l_pDivider->StartThread();
+	l_pDivider->WaitForThread();
+}
+
 // The subdivider and the submesh dropped while the worker runs: the worker keeps both until its run is
 // over, the subdivider ends on the worker, and the event does nothing once the submesh has gone.
 TEST_F( Subdivider, DroppedBeforeTheEventRuns )
