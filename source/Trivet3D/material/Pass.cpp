@@ -46,6 +46,15 @@ namespace Trivet3D
 		{
 			return p_file.Print( 256, p_szFormat, p_clColour[0], p_clColour[1], p_clColour[2], p_clColour[3] ) > 0;
 		}
+
+		//! Takes red, green and blue from p_pRgb and keeps the alpha; a null pointer changes nothing.
+		void SetRgb( Colour & p_clColour, float const * p_pRgb )
+		{
+			if ( p_pRgb )
+			{
+				p_clColour = Colour( p_pRgb[0], p_pRgb[1], p_pRgb[2], p_clColour[3] );
+			}
+		}
 	}
 
 	String const Pass::StringSrcBlendFactors[10] = { "none", "zero", "one", "dst_colour", "one_minus_dst_colour", "src_alpha", "one_minus_src_alpha", "dst_alpha", "one_minus_dst_alpha", "src_alpha_saturate" };
@@ -157,10 +166,7 @@ namespace Trivet3D
 
 	void Pass::SetDiffuse( float const * p_pRgb )
 	{
-		if ( p_pRgb )
-		{
-			m_clDiffuse = Colour( p_pRgb[0], p_pRgb[1], p_pRgb[2], m_clDiffuse[3] );
-		}
+		SetRgb( m_clDiffuse, p_pRgb );
 	}
 
 	void Pass::SetDiffuse( Colour const & p_clColour )
@@ -175,10 +181,7 @@ namespace Trivet3D
 
 	void Pass::SetAmbient( float const * p_pRgb )
 	{
-		if ( p_pRgb )
-		{
-			m_clAmbient = Colour( p_pRgb[0], p_pRgb[1], p_pRgb[2], m_clAmbient[3] );
-		}
+		SetRgb( m_clAmbient, p_pRgb );
 	}
 
 	void Pass::SetAmbient( Colour const & p_clColour )
@@ -193,10 +196,7 @@ namespace Trivet3D
 
 	void Pass::SetSpecular( float const * p_pRgb )
 	{
-		if ( p_pRgb )
-		{
-			m_clSpecular = Colour( p_pRgb[0], p_pRgb[1], p_pRgb[2], m_clSpecular[3] );
-		}
+		SetRgb( m_clSpecular, p_pRgb );
 	}
 
 	void Pass::SetSpecular( Colour const & p_clColour )
@@ -211,10 +211,7 @@ namespace Trivet3D
 
 	void Pass::SetEmissive( float const * p_pRgb )
 	{
-		if ( p_pRgb )
-		{
-			m_clEmissive = Colour( p_pRgb[0], p_pRgb[1], p_pRgb[2], m_clEmissive[3] );
-		}
+		SetRgb( m_clEmissive, p_pRgb );
 	}
 
 	void Pass::SetEmissive( Colour const & p_clColour )

@@ -7,6 +7,7 @@
 #include "Trivet3D/material/TextureEnvironment.h"
 #include "Trivet3D/material/TextureUnit.h"
 #include "Trivet3D/script/ParseVector.h"
+#include "Trivet3D/script/ParserHelpers.h"
 #include "Trivet3D/script/SceneFileParser.h"
 
 #include "trivetutils/Colour.h"
@@ -28,18 +29,6 @@ namespace Trivet3D
 
 	namespace
 	{
-		bool CheckScene( char const * p_szKeyword, SceneFileContextPtr const & p_pContext )
-		{
-			bool l_bReturn = p_pContext->m_pScene != nullptr;
-
-			if ( !l_bReturn )
-			{
-				SceneFileParser::ParseError( String( "Directive <" ) + p_szKeyword + "> : No scene initialised. Enter a scene name", p_pContext );
-			}
-
-			return l_bReturn;
-		}
-
 		//! The current pass, or empty with the directive's error.
 		PassPtr CheckPass( char const * p_szKeyword, SceneFileContextPtr const & p_pContext )
 		{
@@ -50,24 +39,13 @@ namespace Trivet3D
 				l_pReturn = p_pContext->m_pMaterial->GetPass( static_cast< unsigned int >( p_pContext->m_iPass ) );
 			}
 
-			if ( !l_pReturn )
-			{
-				SceneFileParser::ParseError( String( "Directive <pass::" ) + p_szKeyword + "> : Pass not initialised", p_pContext );
-			}
-
+			CheckDirective( l_pReturn != nullptr, "pass::", p_szKeyword, "Pass not initialised", p_pContext );
 			return l_pReturn;
 		}
 
 		bool CheckUnit( char const * p_szKeyword, SceneFileContextPtr const & p_pContext )
 		{
-			bool l_bReturn = p_pContext->m_pTextureUnit != nullptr;
-
-			if ( !l_bReturn )
-			{
-				SceneFileParser::ParseError( String( "Directive <texture_unit::" ) + p_szKeyword + "> : Texture Unit not initialised", p_pContext );
-			}
-
-			return l_bReturn;
+			return CheckDirective( p_pContext->m_pTextureUnit != nullptr, "texture_unit::", p_szKeyword, "Texture Unit not initialised", p_pContext );
 		}
 
 		//! A four-value colour that starts as (0, 0, 0, 0), given to the pass when the read succeeds.

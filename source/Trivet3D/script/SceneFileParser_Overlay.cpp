@@ -7,6 +7,7 @@
 #include "Trivet3D/material/MaterialManager.h"
 #include "Trivet3D/scene/SceneManager.h"
 #include "Trivet3D/script/ParseVector.h"
+#include "Trivet3D/script/ParserHelpers.h"
 #include "Trivet3D/script/SceneFileParser.h"
 
 #include "trivetutils/Font.h"
@@ -26,40 +27,14 @@ namespace Trivet3D
 
 	namespace
 	{
-		bool CheckScene( char const * p_szKeyword, SceneFileContextPtr const & p_pContext )
-		{
-			bool l_bReturn = p_pContext->m_pScene != nullptr;
-
-			if ( !l_bReturn )
-			{
-				SceneFileParser::ParseError( String( "Directive <" ) + p_szKeyword + "> : No scene initialised. Enter a scene name", p_pContext );
-			}
-
-			return l_bReturn;
-		}
-
 		bool CheckTextOverlay( char const * p_szKeyword, SceneFileContextPtr const & p_pContext )
 		{
-			bool l_bReturn = p_pContext->m_pTextOverlay != nullptr;
-
-			if ( !l_bReturn )
-			{
-				SceneFileParser::ParseError( String( "Directive <text_overlay::" ) + p_szKeyword + "> : TextOverlay not initialised", p_pContext );
-			}
-
-			return l_bReturn;
+			return CheckDirective( p_pContext->m_pTextOverlay != nullptr, "text_overlay::", p_szKeyword, "TextOverlay not initialised", p_pContext );
 		}
 
 		bool CheckOverlay( char const * p_szKeyword, SceneFileContextPtr const & p_pContext )
 		{
-			bool l_bReturn = p_pContext->m_pOverlay != nullptr;
-
-			if ( !l_bReturn )
-			{
-				SceneFileParser::ParseError( String( "Directive <overlay::" ) + p_szKeyword + "> : Overlay not initialised", p_pContext );
-			}
-
-			return l_bReturn;
+			return CheckDirective( p_pContext->m_pOverlay != nullptr, "overlay::", p_szKeyword, "Overlay not initialised", p_pContext );
 		}
 
 		FontManager * GetFontManager( SceneFileContextPtr const & p_pContext )

@@ -1,4 +1,5 @@
 #include "Trivet3D/script/SceneFileParser_Scene.h"
+#include "Trivet3D/script/ParserHelpers.h"
 
 #include "Trivet3D/scene/Camera.h"
 #include "Trivet3D/scene/DirectionalLight.h"
@@ -44,40 +45,14 @@ namespace Trivet3D
 			return p_pContext->m_pScene && p_pNode && p_pContext->m_pScene->GetRootNode().get() == p_pNode;
 		}
 
-		bool CheckScene( char const * p_szKeyword, SceneFileContextPtr const & p_pContext )
-		{
-			bool l_bReturn = p_pContext->m_pScene != nullptr;
-
-			if ( !l_bReturn )
-			{
-				SceneFileParser::ParseError( String( "Directive <" ) + p_szKeyword + "> : No scene initialised. Enter a scene name", p_pContext );
-			}
-
-			return l_bReturn;
-		}
-
 		bool CheckNode( char const * p_szKeyword, SceneFileContextPtr const & p_pContext )
 		{
-			bool l_bReturn = p_pContext->m_pSceneNode != nullptr;
-
-			if ( !l_bReturn )
-			{
-				SceneFileParser::ParseError( String( "Directive <scene_node::" ) + p_szKeyword + "> : Scene node not initialised.", p_pContext );
-			}
-
-			return l_bReturn;
+			return CheckDirective( p_pContext->m_pSceneNode != nullptr, "scene_node::", p_szKeyword, "Scene node not initialised.", p_pContext );
 		}
 
 		bool CheckLight( char const * p_szKeyword, SceneFileContextPtr const & p_pContext )
 		{
-			bool l_bReturn = p_pContext->m_pLight != nullptr;
-
-			if ( !l_bReturn )
-			{
-				SceneFileParser::ParseError( String( "Directive <light::" ) + p_szKeyword + "> : Light not initialised. Have you set it's type ?", p_pContext );
-			}
-
-			return l_bReturn;
+			return CheckDirective( p_pContext->m_pLight != nullptr, "light::", p_szKeyword, "Light not initialised. Have you set it's type ?", p_pContext );
 		}
 
 		//! Red, green and blue of a light colour; the setter keeps alpha.

@@ -125,6 +125,8 @@ namespace Trivet3D
 			static constexpr uint32_t ShaderSection = ScriptContext::eSECTION_GL_SHADER;
 			static constexpr uint32_t StageSection = ScriptContext::eSECTION_GL_SHADER_PROGRAM;
 			static constexpr uint32_t VariableSection = ScriptContext::eSECTION_GL_SHADER_VARIABLE;
+			static constexpr auto & Types = cuVariableTypes;
+			static constexpr char const * VariableMark = "";
 
 			static std::shared_ptr< program_type > Create() { return RenderSystem::CreateGlslShaderProgram( String(), String(), String() ); }
 			static std::shared_ptr< program_type > & Program( SceneFileContext & p_context ) { return p_context.m_pGlslProgram; }
@@ -143,6 +145,8 @@ namespace Trivet3D
 			static constexpr uint32_t ShaderSection = ScriptContext::eSECTION_HL_SHADER;
 			static constexpr uint32_t StageSection = ScriptContext::eSECTION_HL_SHADER_PROGRAM;
 			static constexpr uint32_t VariableSection = ScriptContext::eSECTION_HL_SHADER_VARIABLE;
+			static constexpr auto & Types = cuVariableTypes;
+			static constexpr char const * VariableMark = "";
 
 			static std::shared_ptr< program_type > Create() { return RenderSystem::CreateHlslShaderProgram( String(), String(), String() ); }
 			static std::shared_ptr< program_type > & Program( SceneFileContext & p_context ) { return p_context.m_pHlslProgram; }
@@ -161,6 +165,8 @@ namespace Trivet3D
 			static constexpr uint32_t ShaderSection = ScriptContext::eSECTION_CG_SHADER;
 			static constexpr uint32_t StageSection = ScriptContext::eSECTION_CG_SHADER_PROGRAM;
 			static constexpr uint32_t VariableSection = ScriptContext::eSECTION_CG_SHADER_VARIABLE;
+			static constexpr auto & Types = cuCgVariableTypes;
+			static constexpr char const * VariableMark = "Cg ";
 
 			static std::shared_ptr< program_type > Create() { return RenderSystem::CreateCgShaderProgram( String(), String(), String() ); }
 			static std::shared_ptr< program_type > & Program( SceneFileContext & p_context ) { return p_context.m_pCgProgram; }
@@ -358,6 +364,35 @@ namespace Trivet3D
 
 			return l_bReturn;
 		}
+
+		template< class Language >
+		bool VariableTypeDirective( String const & p_strParams, SceneFileContextPtr const & p_pContext )
+		{
+			CreateVariable( p_strParams, Language::Types, Language::VariableMark, Language::Variable( *p_pContext ), p_pContext );
+			return false;
+		}
+
+		template< class Language >
+		bool VariableNameDirective( String const & p_strParams, SceneFileContextPtr const & p_pContext )
+		{
+			if ( CheckVariable( "name", Language::VariableMark, Language::Variable( *p_pContext ), p_pContext ) )
+			{
+				Language::Variable( *p_pContext )->SetName( p_strParams );
+			}
+
+			return false;
+		}
+
+		template< class Language >
+		bool VariableValueDirective( String const & p_strParams, SceneFileContextPtr const & p_pContext )
+		{
+			if ( CheckVariable( "value", Language::VariableMark, Language::Variable( *p_pContext ), p_pContext ) )
+			{
+				Language::Variable( *p_pContext )->SetValue( p_strParams, 0 );
+			}
+
+			return false;
+		}
 	}
 
 	void SceneFileParser::_registerShaderDirectives()
@@ -469,28 +504,17 @@ namespace Trivet3D
 
 	bool Parser_GlShaderVariableType( String & p_strParams, SceneFileContextPtr p_pContext )
 	{
-		CreateVariable( p_strParams, cuVariableTypes, "", p_pContext->m_pFrameVariable, p_pContext );
-		return false;
+		return VariableTypeDirective< GlLanguage >( p_strParams, p_pContext );
 	}
 
 	bool Parser_GlShaderVariableName( String & p_strParams, SceneFileContextPtr p_pContext )
 	{
-		if ( CheckVariable( "name", "", p_pContext->m_pFrameVariable, p_pContext ) )
-		{
-			p_pContext->m_pFrameVariable->SetName( p_strParams );
-		}
-
-		return false;
+		return VariableNameDirective< GlLanguage >( p_strParams, p_pContext );
 	}
 
 	bool Parser_GlShaderVariableValue( String & p_strParams, SceneFileContextPtr p_pContext )
 	{
-		if ( CheckVariable( "value", "", p_pContext->m_pFrameVariable, p_pContext ) )
-		{
-			p_pContext->m_pFrameVariable->SetValue( p_strParams, 0 );
-		}
-
-		return false;
+		return VariableValueDirective< GlLanguage >( p_strParams, p_pContext );
 	}
 
 	bool Parser_GlShaderVariableEnd( String &, SceneFileContextPtr p_pContext )
@@ -600,28 +624,17 @@ namespace Trivet3D
 
 	bool Parser_CgShaderVariableType( String & p_strParams, SceneFileContextPtr p_pContext )
 	{
-		CreateVariable( p_strParams, cuCgVariableTypes, "Cg ", p_pContext->m_pCgFrameVariable, p_pContext );
-		return false;
+		return VariableTypeDirective< CgLanguage >( p_strParams, p_pContext );
 	}
 
 	bool Parser_CgShaderVariableName( String & p_strParams, SceneFileContextPtr p_pContext )
 	{
-		if ( CheckVariable( "name", "Cg ", p_pContext->m_pCgFrameVariable, p_pContext ) )
-		{
-			p_pContext->m_pCgFrameVariable->SetName( p_strParams );
-		}
-
-		return false;
+		return VariableNameDirective< CgLanguage >( p_strParams, p_pContext );
 	}
 
 	bool Parser_CgShaderVariableValue( String & p_strParams, SceneFileContextPtr p_pContext )
 	{
-		if ( CheckVariable( "value", "Cg ", p_pContext->m_pCgFrameVariable, p_pContext ) )
-		{
-			p_pContext->m_pCgFrameVariable->SetValue( p_strParams, 0 );
-		}
-
-		return false;
+		return VariableValueDirective< CgLanguage >( p_strParams, p_pContext );
 	}
 
 	bool Parser_CgShaderVariableEnd( String &, SceneFileContextPtr p_pContext )
