@@ -277,58 +277,40 @@ namespace Trivet3D
 	template<> std::shared_ptr< CgShaderObject > RenderSystem::CreateFragmentShader< CgShaderObject >() { return _createLocked( &RenderSystem::_createCgFragmentShader ); }
 	template<> std::shared_ptr< CgShaderObject > RenderSystem::CreateGeometryShader< CgShaderObject >() { return _createLocked( &RenderSystem::_createCgGeometryShader ); }
 
-	std::shared_ptr< GlslShaderProgram > RenderSystem::CreateGlslShaderProgram( String const & p_strVertexFile, String const & p_strFragmentFile, String const & p_strGeometryFile )
+	template< class T >
+	std::shared_ptr< T > RenderSystem::_createProgramLocked( std::shared_ptr< T > ( RenderSystem::*p_pfnFactory )( String const &, String const &, String const & )
+		, void ( RenderSystem::*p_pfnAdd )( std::shared_ptr< T > const & )
+		, String const & p_strVertexFile, String const & p_strFragmentFile, String const & p_strGeometryFile )
 	{
 		ScopedLock l_lock( m_mutex );
-		std::shared_ptr< GlslShaderProgram > l_pReturn;
+		std::shared_ptr< T > l_pReturn;
 
 		if ( RenderSystem * l_pRenderSystem = sm_singleton )
 		{
-			l_pReturn = l_pRenderSystem->_createGlslShaderProgram( p_strVertexFile, p_strFragmentFile, p_strGeometryFile );
+			l_pReturn = ( l_pRenderSystem->*p_pfnFactory )( p_strVertexFile, p_strFragmentFile, p_strGeometryFile );
 
 			if ( l_pReturn )
 			{
-				l_pRenderSystem->_addGlslShaderProgram( l_pReturn );
+				( l_pRenderSystem->*p_pfnAdd )( l_pReturn );
 			}
 		}
 
 		return l_pReturn;
+	}
+
+	std::shared_ptr< GlslShaderProgram > RenderSystem::CreateGlslShaderProgram( String const & p_strVertexFile, String const & p_strFragmentFile, String const & p_strGeometryFile )
+	{
+		return _createProgramLocked( &RenderSystem::_createGlslShaderProgram, &RenderSystem::_addGlslShaderProgram, p_strVertexFile, p_strFragmentFile, p_strGeometryFile );
 	}
 
 	std::shared_ptr< HlslShaderProgram > RenderSystem::CreateHlslShaderProgram( String const & p_strVertexFile, String const & p_strFragmentFile, String const & p_strGeometryFile )
 	{
-		ScopedLock l_lock( m_mutex );
-		std::shared_ptr< HlslShaderProgram > l_pReturn;
-
-		if ( RenderSystem * l_pRenderSystem = sm_singleton )
-		{
-			l_pReturn = l_pRenderSystem->_createHlslShaderProgram( p_strVertexFile, p_strFragmentFile, p_strGeometryFile );
-
-			if ( l_pReturn )
-			{
-				l_pRenderSystem->_addHlslShaderProgram( l_pReturn );
-			}
-		}
-
-		return l_pReturn;
+		return _createProgramLocked( &RenderSystem::_createHlslShaderProgram, &RenderSystem::_addHlslShaderProgram, p_strVertexFile, p_strFragmentFile, p_strGeometryFile );
 	}
 
 	std::shared_ptr< CgShaderProgram > RenderSystem::CreateCgShaderProgram( String const & p_strVertexFile, String const & p_strFragmentFile, String const & p_strGeometryFile )
 	{
-		ScopedLock l_lock( m_mutex );
-		std::shared_ptr< CgShaderProgram > l_pReturn;
-
-		if ( RenderSystem * l_pRenderSystem = sm_singleton )
-		{
-			l_pReturn = l_pRenderSystem->_createCgShaderProgram( p_strVertexFile, p_strFragmentFile, p_strGeometryFile );
-
-			if ( l_pReturn )
-			{
-				l_pRenderSystem->_addCgShaderProgram( l_pReturn );
-			}
-		}
-
-		return l_pReturn;
+		return _createProgramLocked( &RenderSystem::_createCgShaderProgram, &RenderSystem::_addCgShaderProgram, p_strVertexFile, p_strFragmentFile, p_strGeometryFile );
 	}
 
 	void RenderSystem::_addGlslShaderProgram( std::shared_ptr< GlslShaderProgram > const & p_pProgram )

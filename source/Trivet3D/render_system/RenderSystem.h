@@ -213,6 +213,11 @@ namespace Trivet3D
 		template< typename T > std::shared_ptr< VertexAttribsBuffer< T > > _createDefaultAttribsBuffer();
 		//! Calls the factory on the render system, if any, under the creation lock.
 		template< class T > static std::shared_ptr< T > _createLocked( std::shared_ptr< T > ( RenderSystem::*p_pfnFactory )() );
+		//! Calls the program factory on the render system, if any, under the creation lock, and hands the
+		//! new program to the shader manager.
+		template< class T > static std::shared_ptr< T > _createProgramLocked( std::shared_ptr< T > ( RenderSystem::*p_pfnFactory )( Trivet::String const &, Trivet::String const &, Trivet::String const & )
+			, void ( RenderSystem::*p_pfnAdd )( std::shared_ptr< T > const & )
+			, Trivet::String const & p_strVertexFile, Trivet::String const & p_strFragmentFile, Trivet::String const & p_strGeometryFile );
 
 	protected:
 		//! The one render system; written by the constructor and the destructor, read from any thread.

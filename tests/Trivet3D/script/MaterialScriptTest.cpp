@@ -1,3 +1,4 @@
+#include "OrphanDirectives.h"
 #include "ScriptFixture.h"
 
 #include "Trivet3D/material/GlslShaderObject.h"
@@ -514,13 +515,7 @@ TEST_F( MaterialDirectives, EachRefusedDirectiveReportsItsLineAndChangesNothing 
 
 TEST_F( MaterialDirectives, DirectivesWithoutTheirObjectReportIt )
 {
-	typedef bool ( * Directive )( String &, SceneFileContextPtr );
-	struct Case
-	{
-		Directive m_pfnDirective;
-		std::string m_strReport;
-	};
-	std::vector< Case > const l_cases =
+	std::vector< TrivetTest::OrphanDirective > const l_cases =
 	{
 		{ Trivet3D::Parser_RootMaterial, "Directive <material> : No scene initialised. Enter a scene name" },
 		{ Trivet3D::Parser_MaterialPass, "Directive <material::pass> : Material not initialised" },
@@ -544,19 +539,7 @@ TEST_F( MaterialDirectives, DirectivesWithoutTheirObjectReportIt )
 		{ Trivet3D::Parser_UnitRgbBlend, "Directive <texture_unit::rgb_blend> : Texture Unit not initialised" },
 		{ Trivet3D::Parser_UnitAlphaBlend, "Directive <texture_unit::alpha_blend> : Texture Unit not initialised" },
 	};
-	Trivet3D::SceneFileParser l_parser( m_pManager.get() );
-	SceneFileContextPtr l_pContext = l_parser.GetContext();
-	l_pContext->m_ullLine = 11;
-
-	for ( Case const & l_case : l_cases )
-	{
-		SCOPED_TRACE( l_case.m_strReport );
-		m_log.Clear();
-		String l_strParams( "1 1 1 1" );
-		EXPECT_FALSE( l_case.m_pfnDirective( l_strParams, l_pContext ) );
-		EXPECT_EQ( Reports(), ( std::vector< std::string >{ Error( 11, l_case.m_strReport ) } ) );
-		EXPECT_EQ( l_pContext->m_eSection, SceneFileContext::eSECTION_ROOT );
-	}
+	TrivetTest::ExpectOrphanDirectivesReport( l_cases, 11, "1 1 1 1", m_pManager.get(), m_log, [this]() { return Reports(); } );
 
 	EXPECT_EQ( Materials().GetElementCount(), 0u );
 }

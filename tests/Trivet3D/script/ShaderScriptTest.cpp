@@ -1,3 +1,4 @@
+#include "OrphanDirectives.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
 
@@ -670,13 +671,7 @@ TEST_F( ShaderDirectives, AProgramDoesNotQueueItsMaterialBeforeTheMaterialEnds )
 
 TEST_F( ShaderDirectives, DirectivesWithoutTheirObjectReportIt )
 {
-	typedef bool ( * Directive )( String &, SceneFileContextPtr );
-	struct Case
-	{
-		Directive m_pfnDirective;
-		std::string m_strReport;
-	};
-	std::vector< Case > const l_cases =
+	std::vector< TrivetTest::OrphanDirective > const l_cases =
 	{
 		{ Trivet3D::Parser_GlVertexShader, "Directive <gl_shader_program::vertex_program> : Shader not initialised" },
 		{ Trivet3D::Parser_GlPixelShader, "Directive <gl_shader_program::pixel_program> : Shader not initialised" },
@@ -703,19 +698,7 @@ TEST_F( ShaderDirectives, DirectivesWithoutTheirObjectReportIt )
 		{ Trivet3D::Parser_CgShaderVariableName, "Directive <variable::name> : Cg Variable not initialised" },
 		{ Trivet3D::Parser_CgShaderVariableValue, "Directive <variable::value> : Cg Variable not initialised" },
 	};
-	Trivet3D::SceneFileParser l_parser( m_pManager.get() );
-	SceneFileContextPtr l_pContext = l_parser.GetContext();
-	l_pContext->m_ullLine = 4;
-
-	for ( Case const & l_case : l_cases )
-	{
-		SCOPED_TRACE( l_case.m_strReport );
-		m_log.Clear();
-		String l_strParams( "x" );
-		EXPECT_FALSE( l_case.m_pfnDirective( l_strParams, l_pContext ) );
-		EXPECT_EQ( Reports(), ( std::vector< std::string >{ Error( 4, l_case.m_strReport ) } ) );
-		EXPECT_EQ( l_pContext->m_eSection, SceneFileContext::eSECTION_ROOT );
-	}
+	TrivetTest::ExpectOrphanDirectivesReport( l_cases, 4, "x", m_pManager.get(), m_log, [this]() { return Reports(); } );
 }
 
 TEST_F( ShaderDirectives, TheShaderFixturesAreValidSources )
