@@ -3,6 +3,8 @@
 #include "Trivet3D/main/DividerPlugin.h"
 #include "Trivet3D/main/PluginBase.h"
 #include "Trivet3D/main/Root.h"
+#include "Trivet3D/scene/Face.h"
+#include "Trivet3D/scene/SmoothingGroup.h"
 #include "Trivet3D/scene/Subdivider.h"
 #include "Trivet3D/scene/Submesh.h"
 
@@ -10,7 +12,12 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
+#include <map>
+#include <utility>
+#include <vector>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -96,6 +103,57 @@ namespace
 		return uint32_t( l_refinement.m_pRefiner->GetLevel( 1 ).GetNumFaces() );
 	}
 
+	//! A divider that only makes what a Loop pass must make through the base: a point per edge (the
+	//! edges listed beforehand) and four faces with texture coordinates per face, the old faces dropped.
+	class FrameworkFloor : public Trivet3D::Subdivider
+	{
+	public:
+		FrameworkFloor( std::shared_ptr< Trivet3D::Submesh > const & p_pSubmesh, std::vector< std::array< uint32_t, 3 > > const & p_faceEdges, uint32_t p_uiEdges )
+			: Subdivider( p_pSubmesh )
+			, m_faceEdges( p_faceEdges )
+			, m_uiEdges( p_uiEdges )
+		{
+		}
+
+		~FrameworkFloor()override
+		{
+			FrameworkFloor::Cleanup();
+		}
+
+	private:
+		void _subdivide()override
+		{
+			uint32_t const l_uiFirst = GetNbPoints();
+
+			for ( uint32_t i = 0; i < m_uiEdges; ++i )
+			{
+				AddPoint( 0.0f, 0.0f, 0.0f );
+			}
+
+			Trivet3D::SmoothingGroup::FacePtrArray l_faces;
+			l_faces.swap( m_smoothGroups[0]->GetFaces() );
+			Trivet::Math::Point< float, 2 > const l_uv( 0.5f, 0.5f );
+
+			for ( size_t f = 0; f < l_faces.size(); ++f )
+			{
+				Trivet3D::Face const & l_face = *l_faces[f];
+				uint32_t const l_a = l_face.GetVertex( 0 ).GetIndex();
+				uint32_t const l_b = l_face.GetVertex( 1 ).GetIndex();
+				uint32_t const l_c = l_face.GetVertex( 2 ).GetIndex();
+				uint32_t const l_ab = l_uiFirst + m_faceEdges[f][0];
+				uint32_t const l_bc = l_uiFirst + m_faceEdges[f][1];
+				uint32_t const l_ca = l_uiFirst + m_faceEdges[f][2];
+				AddFace( l_a, l_ab, l_ca, 0 )->SetTextureCoords( l_uv, l_uv, l_uv, false );
+				AddFace( l_ab, l_b, l_bc, 0 )->SetTextureCoords( l_uv, l_uv, l_uv, false );
+				AddFace( l_bc, l_c, l_ca, 0 )->SetTextureCoords( l_uv, l_uv, l_uv, false );
+				AddFace( l_ab, l_bc, l_ca, 0 )->SetTextureCoords( l_uv, l_uv, l_uv, false );
+			}
+		}
+
+		std::vector< std::array< uint32_t, 3 > > const & m_faceEdges;
+		uint32_t m_uiEdges;
+	};
+
 	void SetCounters( benchmark::State & p_state, uint32_t p_uiFaces )
 	{
 		p_state.counters["input_triangles"] = double( ClosedMesh().m_faces.size() );
@@ -117,6 +175,48 @@ static void LoopRefinerPass( benchmark::State & p_state )
 		p_state.ResumeTiming();
 		l_uiFaces = LoopPass( l_plugin, l_pSubmesh );
 		p_state.PauseTiming();
+		l_pSubmesh.reset();
+		p_state.ResumeTiming();
+	}
+
+	SetCounters( p_state, l_uiFaces );
+}
+
+//! What the engine's own objects cost a pass of this mesh, whatever the divider: the points, the faces
+//! and the release of the old faces, through the base class alone.
+static void FrameworkFloorPass( benchmark::State & p_state )
+{
+	TrivetTest::TriangleMesh const & l_mesh = ClosedMesh();
+	std::map< std::pair< uint32_t, uint32_t >, uint32_t > l_edges;
+	std::vector< std::array< uint32_t, 3 > > l_faceEdges;
+
+	for ( auto const & l_face : l_mesh.m_faces )
+	{
+		std::array< uint32_t, 3 > l_indices{};
+
+		for ( uint32_t k = 0; k < 3; ++k )
+		{
+			uint32_t const l_a = l_face[k];
+			uint32_t const l_b = l_face[( k + 1 ) % 3];
+			l_indices[k] = l_edges.emplace( std::make_pair( std::min( l_a, l_b ), std::max( l_a, l_b ) ), uint32_t( l_edges.size() ) ).first->second;
+		}
+
+		l_faceEdges.push_back( l_indices );
+	}
+
+	Trivet::Math::Point< float, 3 > const l_centre( 0.0f, 0.0f, 0.0f );
+	uint32_t l_uiFaces = 0;
+
+	for ( auto _ : p_state )
+	{
+		p_state.PauseTiming();
+		std::shared_ptr< Trivet3D::Submesh > l_pSubmesh = ToSubmesh( l_mesh );
+		std::shared_ptr< FrameworkFloor > l_pDivider = std::make_shared< FrameworkFloor >( l_pSubmesh, l_faceEdges, uint32_t( l_edges.size() ) );
+		p_state.ResumeTiming();
+		l_pSubmesh->Subdivide( l_pDivider, &l_centre, false, false );
+		l_uiFaces = l_pSubmesh->GetNbFaces();
+		p_state.PauseTiming();
+		l_pDivider.reset();
 		l_pSubmesh.reset();
 		p_state.ResumeTiming();
 	}
@@ -168,5 +268,6 @@ static void SideBySide( benchmark::State & p_state )
 }
 
 BENCHMARK( LoopRefinerPass )->Unit( benchmark::kMillisecond );
+BENCHMARK( FrameworkFloorPass )->Unit( benchmark::kMillisecond );
 BENCHMARK( OpenSubdivUniform )->Unit( benchmark::kMillisecond );
 BENCHMARK( SideBySide )->Unit( benchmark::kMillisecond );

@@ -77,7 +77,7 @@ namespace Trivet3D
 
 		if ( !l_bExisted )
 		{
-			l_pReturn.reset( new LoopEdge( p_pP, p_pQ, p_pFace, p_bToDivide ) );
+			l_pReturn = m_pDivider->MakeInPass< LoopEdge >( p_pP, p_pQ, p_pFace, p_bToDivide );
 		}
 
 		p_pP->AddEdge( l_pReturn, l_uiQ );
@@ -107,7 +107,7 @@ namespace Trivet3D
 			LoopEdgePtr l_pAB = _addEdge( p_pA, p_pB, l_pFace, true );
 			LoopEdgePtr l_pBC = _addEdge( p_pB, p_pC, l_pFace, true );
 			LoopEdgePtr l_pCA = _addEdge( p_pC, p_pA, l_pFace, true );
-			p_newFaces.emplace_back( new FaceEdges( m_pDivider, m_uiGroup, l_pFace, l_pAB, l_pBC, l_pCA ) );
+			p_newFaces.push_back( m_pDivider->MakeInPass< FaceEdges >( m_pDivider, m_uiGroup, l_pFace, l_pAB, l_pBC, l_pCA ) );
 		}
 	}
 }

@@ -47,7 +47,7 @@ namespace Trivet3D
 	private:
 		//! The edge P-Q registered by either end, else a new one on p_pFace; both ends then register it, and
 		//! an edge found gets p_pFace as one more face.
-		static LoopEdgePtr _addEdge( LoopVertexPtr const & p_pP, LoopVertexPtr const & p_pQ, FacePtr const & p_pFace, bool p_bToDivide );
+		LoopEdgePtr _addEdge( LoopVertexPtr const & p_pP, LoopVertexPtr const & p_pQ, FacePtr const & p_pFace, bool p_bToDivide );
 		//! The edge's ends drop their registration of each other.
 		static void _removeEdge( LoopEdgePtr const & p_pEdge );
 		void _addFaceAndEdges( LoopVertexPtr const & p_pA, LoopVertexPtr const & p_pB, LoopVertexPtr const & p_pC, Point2r const & p_tA, Point2r const & p_tB, Point2r const & p_tC, FaceEdgesPtrArray & p_newFaces );

@@ -9,6 +9,7 @@
 #include "trivetutils/MathConstants.h"
 #include "trivetutils/String.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <functional>
@@ -88,18 +89,20 @@ namespace Trivet3D
 
 		if ( !m_bRefused )
 		{
-			m_mapVertex.reserve( m_points.size() );
-
-			for ( size_t i = 0; i < m_points.size(); ++i )
-			{
-				m_mapVertex.emplace_back( new LoopVertex( m_points[i], uint32_t( i ) ) );
-			}
-
 			size_t l_uiFaces = 0;
 
 			for ( SmoothingGroupPtr const & l_pGroup : m_smoothGroups )
 			{
 				l_uiFaces += l_pGroup ? l_pGroup->GetNbFaces() : 0;
+			}
+
+			// Blocks of about a tenth of what the pass will take; they grow from there.
+			m_pArena = std::make_shared< PassArena >( std::max< size_t >( 4096u, ( m_points.size() + l_uiFaces ) * 64u ) );
+			m_mapVertex.reserve( m_points.size() );
+
+			for ( size_t i = 0; i < m_points.size(); ++i )
+			{
+				m_mapVertex.push_back( MakeInPass< LoopVertex >( m_points[i], uint32_t( i ), m_pArena ) );
 			}
 
 			m_arrayFaces.reserve( l_uiFaces );
@@ -112,7 +115,7 @@ namespace Trivet3D
 
 					for ( FacePtr const & l_pFace : l_pGroup->GetFaces() )
 					{
-						m_arrayFaces.emplace_back( new FaceEdges( this, uint32_t( g ), l_pFace, m_mapVertex ) );
+						m_arrayFaces.push_back( MakeInPass< FaceEdges >( this, uint32_t( g ), l_pFace, m_mapVertex ) );
 					}
 
 					l_pGroup->ClearFaces();
@@ -131,7 +134,7 @@ namespace Trivet3D
 	LoopVertexPtr LoopSubdivider::AddPoint( float p_x, float p_y, float p_z )
 	{
 		IdPointPtr l_pPoint = Subdivider::AddPoint( p_x, p_y, p_z );
-		LoopVertexPtr l_pReturn( new LoopVertex( l_pPoint, l_pPoint->GetIndex() ) );
+		LoopVertexPtr l_pReturn = MakeInPass< LoopVertex >( l_pPoint, l_pPoint->GetIndex(), m_pArena );
 		m_mapVertex.push_back( l_pReturn );
 		return l_pReturn;
 	}
@@ -333,5 +336,6 @@ namespace Trivet3D
 
 		m_mapVertex.clear();
 		m_arrayFaces.clear();
+		m_pArena.reset();
 	}
 }

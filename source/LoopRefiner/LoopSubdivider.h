@@ -2,12 +2,15 @@
 
 #include "LoopRefiner/FaceEdges.h"
 #include "LoopRefiner/LoopVertex.h"
+#include "LoopRefiner/PassAllocator.h"
 
 #include "Trivet3D/scene/Subdivider.h"
 
 #include "trivetutils/MemoryTraced.h"
 
 #include <cstdint>
+#include <memory>
+#include <utility>
 
 namespace Trivet3D
 {
@@ -45,6 +48,18 @@ namespace Trivet3D
 		//! (1 - t) n / t with t = 1.25 - (3 + 2 cos(2 pi / n))^2 / 32 beyond.
 		static float Weight( uint32_t p_uiValence );
 
+		//! A vertex, edge or face of the running pass, in the pass's arena.
+		template< class T, typename ... Args >
+		std::shared_ptr< T > MakeInPass( Args && ... p_args )
+		{
+			if ( !m_pArena )
+			{
+				m_pArena = std::make_shared< PassArena >();
+			}
+
+			return std::allocate_shared< T >( PassAllocator< T >( m_pArena ), std::forward< Args >( p_args ) ... );
+		}
+
 	private:
 		void _subdivide()override;
 		//! Every face of the face list into four; the list then holds the new faces.
@@ -53,13 +68,15 @@ namespace Trivet3D
 		void _average( Point3r const & p_ptCenter );
 		//! Logs and answers false when the working lists cannot be divided.
 		bool _check()const;
-		//! Breaks the vertex-edge links and empties the tables.
+		//! Breaks the vertex-edge links and empties the tables; the arena goes with the last of its objects.
 		void _release();
 
 	private:
 		//! Loop vertices by point index, for the duration of a pass.
 		LoopVertexTable m_mapVertex;
 		FaceEdgesPtrArray m_arrayFaces;
+		//! Where the pass's vertices, edges and faces live.
+		PassArenaPtr m_pArena;
 		//! The working lists failed the check: the pass leaves them as they are.
 		bool m_bRefused;
 	};

@@ -6,10 +6,13 @@
 
 namespace Trivet3D
 {
-	LoopVertex::LoopVertex( IdPointPtr const & p_pPoint, uint32_t p_uiIndex )
+	LoopVertex::LoopVertex( IdPointPtr const & p_pPoint, uint32_t p_uiIndex, PassArenaPtr const & p_pArena )
 		: m_pPoint( p_pPoint )
 		, m_uiIndex( p_uiIndex )
+		, m_edges( PassAllocator< EdgeEntry >( p_pArena ) )
 	{
+		// Six neighbours is the rule inside a divided mesh: most tables never grow.
+		m_edges.reserve( 6 );
 	}
 
 	LoopVertex::~LoopVertex()

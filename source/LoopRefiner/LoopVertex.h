@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LoopRefiner/PassAllocator.h"
+
 #include "Trivet3D/scene/IdPoint.h"
 
 #include "trivetutils/MemoryTraced.h"
@@ -23,11 +25,12 @@ namespace Trivet3D
 	public:
 		typedef std::shared_ptr< IdPoint< float, 3 > > IdPointPtr;
 		typedef std::shared_ptr< LoopEdge > LoopEdgePtr;
-		typedef std::vector< std::pair< uint32_t, LoopEdgePtr > > EdgeTable;
+		typedef std::pair< uint32_t, LoopEdgePtr > EdgeEntry;
+		typedef std::vector< EdgeEntry, PassAllocator< EdgeEntry > > EdgeTable;
 
 	public:
-		//! p_uiIndex is the point's place in the divider's working list.
-		LoopVertex( IdPointPtr const & p_pPoint, uint32_t p_uiIndex );
+		//! p_uiIndex is the point's place in the divider's working list; the edge table is taken from the arena.
+		LoopVertex( IdPointPtr const & p_pPoint, uint32_t p_uiIndex, PassArenaPtr const & p_pArena );
 		//! Empties the edge table.
 		~LoopVertex();
 
