@@ -9,7 +9,6 @@
 #include "trivetutils/MathConstants.h"
 #include "trivetutils/String.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <functional>
@@ -96,8 +95,7 @@ namespace Trivet3D
 				l_uiFaces += l_pGroup ? l_pGroup->GetNbFaces() : 0;
 			}
 
-			// Blocks of about a tenth of what the pass will take; they grow from there.
-			m_pArena = std::make_shared< PassArena >( std::max< size_t >( 4096u, ( m_points.size() + l_uiFaces ) * 64u ) );
+			m_pArena = std::make_shared< PassArena >();
 			m_mapVertex.reserve( m_points.size() );
 
 			for ( size_t i = 0; i < m_points.size(); ++i )

@@ -6,11 +6,12 @@
 
 namespace Trivet3D
 {
-	//! The memory of one Loop pass: a monotonic arena, freed at once when the last object made in it goes.
-	typedef std::pmr::monotonic_buffer_resource PassArena;
+	//! The memory of one Loop pass: pools of blocks by size, reused as the pass drops what it divided, and
+	//! handed back at once when the last object made in them goes. One pass uses it at a time.
+	typedef std::pmr::unsynchronized_pool_resource PassArena;
 	typedef std::shared_ptr< PassArena > PassArenaPtr;
 
-	//! Allocates from a pass arena that it keeps alive; freeing is the arena's, at its end.
+	//! Allocates from a pass arena that it keeps alive.
 	/*!
 	A pass makes and drops millions of small vertices, edges and faces: taken one by one from the heap,
 	their allocation and release cost more than the pass itself.
@@ -40,8 +41,9 @@ namespace Trivet3D
 			return static_cast< T * >( m_pArena->allocate( p_uiCount * sizeof( T ), alignof( T ) ) );
 		}
 
-		void deallocate( T *, std::size_t )noexcept
+		void deallocate( T * p_pBlock, std::size_t p_uiCount )noexcept
 		{
+			m_pArena->deallocate( p_pBlock, p_uiCount * sizeof( T ), alignof( T ) );
 		}
 
 		template< typename U >
