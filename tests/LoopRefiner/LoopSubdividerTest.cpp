@@ -624,3 +624,27 @@ TEST_F( LoopSubdivider, NothingOutlivesAPass )
 		EXPECT_EQ( 1, l_pPoint.use_count() );
 	}
 }
+
+// A face with a repeated corner is divided like the others (its edge from a point to itself gets a
+// midpoint of its own, its other two edges share the midpoint of 0-1), and every position stays finite.
+TEST_F( LoopSubdivider, FaceWithARepeatedCorner )
+{
+	std::vector< D3 > const l_points{ { 0.0, 0.0, 0.0 }, { 1.0, 0.0, 0.0 }, { 0.0, 1.0, 0.0 } };
+	std::shared_ptr< Submesh > l_pSubmesh = ToSubmesh( TriangleMesh{ l_points, { { 0, 1, 2 }, { 0, 0, 1 } } } );
+	Pass( l_pSubmesh, Divider( l_pSubmesh ) );
+	Snapshot const l_after = Take( *l_pSubmesh );
+
+	// Edges 0-1, 1-2, 2-0 and 0-0.
+	ASSERT_EQ( 7u, l_after.m_points.size() );
+	ASSERT_EQ( 8u, l_after.m_faces.size() );
+	EXPECT_EQ( ( Triangle{ 0, 6, 3 } ), l_after.m_faces[4] );
+	EXPECT_EQ( ( Triangle{ 6, 0, 3 } ), l_after.m_faces[5] );
+
+	for ( D3 const & l_point : l_after.m_points )
+	{
+		EXPECT_TRUE( std::isfinite( l_point[0] ) && std::isfinite( l_point[1] ) && std::isfinite( l_point[2] ) );
+	}
+
+	ExpectCornersOnPoints( *l_pSubmesh );
+	EXPECT_TRUE( Errors().empty() );
+}
