@@ -349,6 +349,7 @@ namespace Trivet3D
 		else if ( p_strParams == "custom" )
 		{
 			p_pContext->m_pMesh = p_pContext->m_pMeshManager->CreateMesh( p_pContext->m_strName, std::vector< uint32_t >(), std::vector< float >(), eCustom );
+			p_pContext->m_uiKeptSubmeshes = 0;
 		}
 		else if ( p_pContext->m_pMesh )
 		{
@@ -427,6 +428,7 @@ namespace Trivet3D
 			{
 				// Named after the object, not after the name given to mesh.
 				p_pContext->m_pMesh = p_pContext->m_pMeshManager->CreateMesh( p_pContext->m_strName, l_arrayFaces, l_arraySizes, l_pForm->m_eType );
+				p_pContext->m_uiKeptSubmeshes = 0;
 
 				if ( !p_pContext->m_pMesh )
 				{
@@ -453,6 +455,8 @@ namespace Trivet3D
 		}
 
 		p_pContext->m_pMesh = l_pMesh;
+		// The file holds the normals it was saved with.
+		p_pContext->m_uiKeptSubmeshes = l_pMesh ? l_pMesh->GetNbSubmeshes() : 0;
 
 		if ( !l_pMesh )
 		{
@@ -505,7 +509,29 @@ namespace Trivet3D
 
 		if ( p_pContext->m_pMesh )
 		{
-			p_pContext->m_pMesh->ComputeNormals( false );
+			if ( p_pContext->m_uiKeptSubmeshes == 0 )
+			{
+				p_pContext->m_pMesh->ComputeNormals( false );
+			}
+			else
+			{
+				// Submeshes read from a file keep the normals it holds (and get the face normals it does not
+				// hold); the script's own submeshes get theirs computed.
+				for ( uint32_t i = 0; i < p_pContext->m_pMesh->GetNbSubmeshes(); ++i )
+				{
+					if ( std::shared_ptr< Submesh > l_pSubmesh = p_pContext->m_pMesh->GetSubmesh( i ) )
+					{
+						if ( i < p_pContext->m_uiKeptSubmeshes )
+						{
+							l_pSubmesh->ComputeFlatNormals();
+						}
+						else
+						{
+							l_pSubmesh->ComputeNormals();
+						}
+					}
+				}
+			}
 
 			// Computing the normals overwrote the corners the script gave.
 			for ( ScriptContext::CornerVector const & l_vector : p_pContext->m_arrayCornerVectors )
@@ -525,6 +551,7 @@ namespace Trivet3D
 		}
 
 		p_pContext->m_pMesh.reset();
+		p_pContext->m_uiKeptSubmeshes = 0;
 		p_pContext->m_strName2.clear();
 		p_pContext->m_arrayCornerVectors.clear();
 		return false;

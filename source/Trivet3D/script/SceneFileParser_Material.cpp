@@ -141,6 +141,7 @@ namespace Trivet3D
 			static unsigned int ArgumentCount( combination_type p_eCombination ) { return TextureEnvironment::GetRgbArgumentCount( p_eCombination ); }
 			static void SetOperand( TextureEnvironment & p_env, unsigned int p_uiSlot, operand_type p_eOperand ) { p_env.SetRgbOperand( p_uiSlot, p_eOperand ); }
 			static void SetSource( TextureEnvironment & p_env, unsigned int p_uiSlot, TextureEnvironment::eCOMBINATION_SOURCE p_eSource, int p_iTexture ) { p_env.SetRgbSource( p_uiSlot, p_eSource, p_iTexture ); }
+			static int TextureIndex( TextureEnvironment const & p_env ) { return p_env.GetRgbTextureSourceIndex(); }
 			static void SetCombination( TextureEnvironment & p_env, combination_type p_eCombination ) { p_env.SetRgbCombination( p_eCombination ); }
 		};
 
@@ -159,6 +160,7 @@ namespace Trivet3D
 			static unsigned int ArgumentCount( combination_type p_eCombination ) { return TextureEnvironment::GetAlphaArgumentCount( p_eCombination ); }
 			static void SetOperand( TextureEnvironment & p_env, unsigned int p_uiSlot, operand_type p_eOperand ) { p_env.SetAlphaOperand( p_uiSlot, p_eOperand ); }
 			static void SetSource( TextureEnvironment & p_env, unsigned int p_uiSlot, TextureEnvironment::eCOMBINATION_SOURCE p_eSource, int p_iTexture ) { p_env.SetAlphaSource( p_uiSlot, p_eSource, p_iTexture ); }
+			static int TextureIndex( TextureEnvironment const & p_env ) { return p_env.GetAlphaTextureSourceIndex(); }
 			static void SetCombination( TextureEnvironment & p_env, combination_type p_eCombination ) { p_env.SetAlphaCombination( p_eCombination ); }
 		};
 
@@ -201,7 +203,8 @@ namespace Trivet3D
 
 			if ( l_bReturn )
 			{
-				int l_iTexture = 0;
+				// The channel has one texture index for its three sources: another source leaves it as it is.
+				int l_iTexture = Channel::TextureIndex( p_env );
 
 				if ( l_eSource != TextureEnvironment::eCombiSrcTexture )
 				{
@@ -223,6 +226,7 @@ namespace Trivet3D
 				}
 				else
 				{
+					l_iTexture = 0;
 					SceneFileParser::ParseWarning( l_strPrefix + Channel::NoTexture, p_pContext );
 				}
 

@@ -340,6 +340,7 @@ TEST_F( Scene, TextFormIsTheScriptGrammar )
 	l_pA->AttachObject( l_pCube.get() );
 	Trivet3D::Scene::GeometryPtr l_pEmpty = l_pScene->CreatePrimitive( "empty" );
 	l_pScene->AddGeometry( l_pEmpty );
+	l_pScene->SetAmbientLight( Trivet::Math::Colour( 0.25f, 0.5f, 0.75f, 1.0f ) );
 
 	std::string l_strPath = m_folder.File( "scene.tscn" );
 	{
@@ -348,6 +349,7 @@ TEST_F( Scene, TextFormIsTheScriptGrammar )
 	}
 
 	EXPECT_EQ(
+		"ambient_light 0.250000 0.500000 0.750000 1.000000\n"
 		"scene_node A\n{\n\tattach_to RootNode\n\torientation 0.000000 0.000000 0.000000 1.000000\n\tposition 1.000000 2.000000 3.000000\n\tscale 2.000000 2.000000 2.000000\n}\n"
 		"scene_node B\n{\n\tattach_to A\n\torientation 0.500000 0.500000 0.500000 0.500000\n\tposition 0.000000 0.000000 0.000000\n\tscale 1.000000 1.000000 1.000000\n}\n"
 		"scene_node camNode\n{\n\tattach_to RootNode\n\torientation 0.000000 0.000000 0.000000 1.000000\n\tposition 0.000000 0.000000 0.000000\n\tscale 1.000000 1.000000 1.000000\n}\n"
@@ -366,12 +368,13 @@ TEST_F( Scene, TextFormIsTheScriptGrammar )
 	EXPECT_EQ( l_pCube->GetMesh()->GetNbFaces(), l_pMesh->GetNbFaces() );
 }
 
-// Written text read back by the script parser and written again: the same text, but for the camera, which
-// the merge of the parsed scene does not make the root camera of the main scene.
+// Written text read back by the script parser and written again: the same text, with the root camera and
+// the ambient light.
 TEST_F( Scene, TextFormReadsBackThroughTheScriptParser )
 {
 	Trivet3D::ScenePtr l_pScene = NewScene( "Text" );
 	Populate( *l_pScene );
+	l_pScene->SetAmbientLight( Trivet::Math::Colour( 0.125f, 0.25f, 0.5f, 0.75f ) );
 	l_pScene->RemoveGeometry( l_pScene->GetGeometry( "loose" ) );
 	std::string const l_strPath = m_folder.File( "scene.tscn" );
 	{
@@ -394,9 +397,12 @@ TEST_F( Scene, TextFormReadsBackThroughTheScriptParser )
 		ASSERT_TRUE( l_pMain->Write( l_file ) );
 	}
 
-	std::string::size_type l_uiCamera = l_strFirst.find( "camera cam\n" );
-	ASSERT_NE( std::string::npos, l_uiCamera );
-	l_strFirst.erase( l_uiCamera, l_strFirst.find( "}\n", l_uiCamera ) + 2 - l_uiCamera );
+	EXPECT_NE( std::string::npos, l_strFirst.find( "camera cam\n" ) );
 	EXPECT_EQ( l_strFirst, TrivetTest::TempFolder::ReadAll( l_strSecondPath ) );
+	EXPECT_EQ( l_pMain->GetAmbientLight(), Trivet::Math::Colour( 0.125f, 0.25f, 0.5f, 0.75f ) );
+	ASSERT_TRUE( l_pMain->GetRootCamera() );
+	EXPECT_EQ( l_pMain->GetRootCamera()->GetName(), "cam" );
+	ASSERT_TRUE( l_pMain->GetRootCamera()->GetParent() );
+	EXPECT_EQ( l_pMain->GetRootCamera()->GetParent()->GetName(), "B" );
 	EXPECT_TRUE( l_pMain->GetGeometry( "cube" ) && l_pMain->GetGeometry( "cube" )->GetMesh() );
 }
