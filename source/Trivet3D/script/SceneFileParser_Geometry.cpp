@@ -184,15 +184,22 @@ namespace Trivet3D
 			float const & operator[]( std::size_t p_uiIndex )const { return m_values[p_uiIndex]; }
 		};
 
-		FaceNumbers FaceValues( String const & p_strParams )
+		//! The values; none, with the error reported, when one of them is not a finite number.
+		FaceNumbers FaceValues( String const & p_strParams, char const * p_szKeyword, SceneFileContextPtr const & p_pContext )
 		{
 			TextPart l_parts[21];
 			FaceNumbers l_return;
 			l_return.m_uiCount = SplitParts( p_strParams, " ", 20, l_parts );
+			String const l_strPrefix = String( "Directive <smoothing_group::" ) + p_szKeyword + "> : ";
 
 			for ( uint32_t i = 0; i < l_return.m_uiCount; ++i )
 			{
 				l_return.m_values[i] = PartToFloat( p_strParams, l_parts[i] );
+
+				if ( !CheckFinite( l_return.m_values[i], p_strParams.substr( l_parts[i].m_uiStart, l_parts[i].m_uiLength ), p_pContext, l_strPrefix.c_str() ) )
+				{
+					l_return.m_uiCount = 0;
+				}
 			}
 
 			return l_return;
@@ -220,7 +227,7 @@ namespace Trivet3D
 		{
 			if ( std::shared_ptr< SmoothingGroup > l_pGroup = CheckGroup( p_szKeyword, p_pContext ) )
 			{
-				FaceNumbers l_arrayValues = FaceValues( p_strParams );
+				FaceNumbers l_arrayValues = FaceValues( p_strParams, p_szKeyword, p_pContext );
 				std::shared_ptr< Face > l_pFace1 = GetFace( *l_pGroup, p_pContext->m_iFace1 );
 				std::shared_ptr< Face > l_pFace2 = GetFace( *l_pGroup, p_pContext->m_iFace2 );
 				auto l_set = [&]( std::shared_ptr< Face > const & p_pFace, uint32_t p_uiCorner, std::size_t p_uiFirst )
@@ -656,7 +663,7 @@ namespace Trivet3D
 	{
 		if ( std::shared_ptr< SmoothingGroup > l_pGroup = CheckGroup( "uv", p_pContext ) )
 		{
-			FaceNumbers l_arrayValues = FaceValues( p_strParams );
+			FaceNumbers l_arrayValues = FaceValues( p_strParams, "uv", p_pContext );
 			std::shared_ptr< Face > l_pFace1 = GetFace( *l_pGroup, p_pContext->m_iFace1 );
 			std::shared_ptr< Face > l_pFace2 = GetFace( *l_pGroup, p_pContext->m_iFace2 );
 

@@ -438,7 +438,9 @@ namespace Trivet3D
 
 	bool Parser_PassShininess( String & p_strParams, SceneFileContextPtr p_pContext )
 	{
-		if ( PassPtr l_pPass = CheckPass( "shininess", p_pContext ) )
+		PassPtr l_pPass = CheckPass( "shininess", p_pContext );
+
+		if ( l_pPass && CheckFinite( p_strParams.ToFloat(), p_strParams, p_pContext, "Directive <pass::shininess> : " ) )
 		{
 			l_pPass->SetShininess( p_strParams.ToFloat() );
 		}
@@ -448,7 +450,9 @@ namespace Trivet3D
 
 	bool Parser_PassAlpha( String & p_strParams, SceneFileContextPtr p_pContext )
 	{
-		if ( PassPtr l_pPass = CheckPass( "alpha", p_pContext ) )
+		PassPtr l_pPass = CheckPass( "alpha", p_pContext );
+
+		if ( l_pPass && CheckFinite( p_strParams.ToFloat(), p_strParams, p_pContext, "Directive <pass::alpha> : " ) )
 		{
 			l_pPass->SetAlpha( p_strParams.ToFloat() );
 		}
@@ -627,7 +631,7 @@ namespace Trivet3D
 			{
 				SceneFileParser::ParseError( "Directive <texture_unit::alpha_func> : Unknown alpha function : " + l_arrayParts[0], p_pContext );
 			}
-			else
+			else if ( CheckFinite( l_arrayParts[1].ToFloat(), l_arrayParts[1], p_pContext, "Directive <texture_unit::alpha_func> : " ) )
 			{
 				p_pContext->m_pTextureUnit->SetAlphaFunc( l_eFunc );
 				p_pContext->m_pTextureUnit->SetAlphaValue( l_arrayParts[1].ToFloat() );
