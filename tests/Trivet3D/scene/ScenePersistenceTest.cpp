@@ -316,11 +316,33 @@ TEST_F( Scene, CorruptRecordsAreRefused )
 TEST_F( Scene, AnEmptyNodeNameMeansNoNode )
 {
 	Trivet3D::ScenePtr l_pScene = NewScene( "Loose" );
-	std::string const l_strBytes = Bytes().Camera( "cam", "" ).U32( 1 ).Node( "camNode" ).Str( "Lights" ).U32( 0 ).Str( "Geometries" ).U32( 1 ).Str( "g" ).Str( "" ).Str( "unknownMesh" ).m_str;
+	// A directional light on no node, as a scene saves it.
+	Bytes l_light;
+	l_light.U32( 0 ).Str( "lamp" ).Str( "" );
+
+	for ( float l_fValue : { 0.125f, 0.25f, 0.5f, 1.0f, 0.5f, 0.5f, 0.5f, 1.0f, 1.0f, 0.75f, 0.5f, 1.0f } )
+	{
+		l_light.F32( l_fValue );
+	}
+
+	std::string const l_strBytes = Bytes().Camera( "cam", "" ).U32( 1 ).Node( "camNode" ).Str( "Lights" ).U32( 1 ).Raw( l_light.m_str ).Str( "Geometries" ).U32( 1 ).Str( "g" ).Str( "" ).Str( "unknownMesh" ).m_str;
 	m_log.Clear();
 	ASSERT_TRUE( LoadBytes( *l_pScene, l_strBytes ) );
 	EXPECT_TRUE( Errors().empty() );
 	EXPECT_FALSE( l_pScene->GetRootCamera()->GetParent() );
+	ASSERT_TRUE( l_pScene->GetLights().count( "lamp" ) );
+	Trivet3D::LightPtr l_pLamp = l_pScene->GetLights().at( "lamp" );
+	EXPECT_FALSE( l_pLamp->GetParent() );
+	EXPECT_EQ( l_pLamp->GetAmbient(), Trivet::Math::Colour( 0.125f, 0.25f, 0.5f, 1.0f ) );
+	EXPECT_EQ( l_pLamp->GetSpecular(), Trivet::Math::Colour( 1.0f, 0.75f, 0.5f, 1.0f ) );
+	// Saved again, it loads again: the light keeps no node.
+	std::string const l_strAgain = SaveBytes( *l_pScene );
+	Trivet3D::ScenePtr l_pOther = NewScene( "Other" );
+	m_log.Clear();
+	ASSERT_TRUE( LoadBytes( *l_pOther, l_strAgain ) );
+	EXPECT_TRUE( Errors().empty() );
+	ASSERT_TRUE( l_pOther->GetLights().count( "lamp" ) );
+	EXPECT_FALSE( l_pOther->GetLights().at( "lamp" )->GetParent() );
 	ASSERT_TRUE( l_pScene->GetGeometry( "g" ) );
 	EXPECT_FALSE( l_pScene->GetGeometry( "g" )->GetParent() );
 	EXPECT_FALSE( l_pScene->GetGeometry( "g" )->GetMesh() );

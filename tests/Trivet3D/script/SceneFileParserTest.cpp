@@ -358,6 +358,19 @@ TEST_F( SceneFileParser, OneParserParsesFilesOneAfterAnother )
 	EXPECT_EQ( l_parser.GetContext()->m_pFile, nullptr );
 }
 
+TEST_F( SceneFileParser, AFolderIsNoScript )
+{
+	std::filesystem::path const l_folder = m_folder.Path() / "scripts.tscn";
+	std::filesystem::create_directories( l_folder );
+	Trivet3D::SceneFileParser l_parser( m_pManager.get() );
+	EXPECT_FALSE( l_parser.ParseFile( String( l_folder.string() ), Trivet3D::SceneNodePtr() ) );
+	File l_file( Trivet::Utils::Path( l_folder.string() ), File::eRead );
+	EXPECT_FALSE( l_parser.ParseFile( l_file, Trivet3D::SceneNodePtr() ) );
+	std::string const l_strError = "***ERROR*** SceneFileParser : Can't parse [" + l_folder.string() + "] - it is a folder";
+	EXPECT_EQ( Reports(), ( std::vector< std::string >{ l_strError, l_strError } ) );
+	EXPECT_TRUE( Messages( "SceneFileParser : Parsing scene file" ).empty() );
+}
+
 TEST_F( SceneFileParser, WithoutAMainSceneTheObjectsStayInTheTemporaryScene )
 {
 	Trivet3D::SceneManager l_manager;
