@@ -49,7 +49,6 @@ namespace Trivet
 				if ( l_bReturn && Le32( l_header + 14 ) == 12 )
 				{
 					// OS/2 core header: 16-bit sizes.
-					l_bReturn = ReadAt( p_stream, 0, l_header, 26 );
 					p_data.m_uiWidth = Le16( l_header + 18 );
 					p_data.m_uiHeight = Le16( l_header + 20 );
 					l_uiBits = Le16( l_header + 24 );
