@@ -2,9 +2,13 @@
 #include "trivetutils/Exception.h"
 #include "trivetutils/ImageManager.h"
 
+#include "ImageHeaders.h"
+
 #include <FreeImage.h>
 
 #include <algorithm>
+#include <atomic>
+#include <filesystem>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -16,6 +20,7 @@ namespace Trivet
 		namespace
 		{
 			char const * const c_szFunction = "Trivet::Resources::ImageLoader::LoadFromFile";
+			std::atomic< uint64_t > s_uiPixelBudget( ImageLoader::DefaultPixelBudget );
 
 			//! Unloads a FreeImage bitmap when it goes out of scope.
 			class BitmapHolder
@@ -64,6 +69,48 @@ namespace Trivet
 					l_strMessage << static_cast< unsigned long long >( ImageLoader::MaxSide );
 					l_strMessage += ")";
 					TRIVET_THROW( ResourceLoadingError, l_strMessage, c_szFunction );
+				}
+
+				uint64_t const l_uiBudget = ImageLoader::GetPixelBudget();
+
+				if ( uint64_t( p_width ) * uint64_t( p_height ) > l_uiBudget )
+				{
+					String l_strMessage = "Can't load image : " + p_strPath + " (";
+					l_strMessage << static_cast< unsigned long long >( p_width );
+					l_strMessage += " x ";
+					l_strMessage << static_cast< unsigned long long >( p_height );
+					l_strMessage += " pixels, more than the budget of ";
+					l_strMessage << static_cast< unsigned long long >( l_uiBudget );
+					l_strMessage += " pixels)";
+					TRIVET_THROW( ResourceLoadingError, l_strMessage, c_szFunction );
+				}
+			}
+
+			//! For the formats that store their pixels plainly: the header's size, and the pixel data it
+			//! claims against what the file holds.
+			void CheckPlainPixelData( FREE_IMAGE_FORMAT p_eFormat, String const & p_strPath )
+			{
+				PlainPixelData l_data;
+
+				if ( ReadPlainPixelData( p_eFormat, p_strPath, l_data ) )
+				{
+					CheckDimensions( p_strPath, std::size_t( l_data.m_uiWidth ), std::size_t( l_data.m_uiHeight ) );
+					std::error_code l_error;
+					uint64_t const l_uiFileSize = std::filesystem::file_size( std::filesystem::path( std::string( p_strPath ) ), l_error );
+
+					if ( !l_error && l_data.m_uiBytes > l_uiFileSize )
+					{
+						String l_strMessage = "Can't load image : " + p_strPath + " (";
+						l_strMessage << static_cast< unsigned long long >( l_data.m_uiWidth );
+						l_strMessage += " x ";
+						l_strMessage << static_cast< unsigned long long >( l_data.m_uiHeight );
+						l_strMessage += " pixels need ";
+						l_strMessage << static_cast< unsigned long long >( l_data.m_uiBytes );
+						l_strMessage += " bytes, the file holds ";
+						l_strMessage << static_cast< unsigned long long >( l_uiFileSize );
+						l_strMessage += ")";
+						TRIVET_THROW( ResourceLoadingError, l_strMessage, c_szFunction );
+					}
 				}
 			}
 
@@ -166,6 +213,16 @@ namespace Trivet
 			}
 		}
 
+		void ImageLoader::SetPixelBudget( uint64_t p_uiPixels )
+		{
+			s_uiPixelBudget.store( p_uiPixels );
+		}
+
+		uint64_t ImageLoader::GetPixelBudget()
+		{
+			return s_uiPixelBudget.load();
+		}
+
 		std::shared_ptr< Image > ImageLoader::LoadFromFile( ImageManager * p_pManager, String const & p_strPath )
 		{
 			String l_strPath( p_strPath );
@@ -183,6 +240,8 @@ namespace Trivet
 			}
 
 			// Refuse oversized images from their header, before any pixel is decoded.
+			CheckPlainPixelData( l_eFormat, l_strPath );
+
 			if ( FreeImage_FIFSupportsNoPixels( l_eFormat ) )
 			{
 				BitmapHolder l_header( FreeImage_Load( l_eFormat, l_strPath.c_str(), FIF_LOAD_NOPIXELS ) );

@@ -282,6 +282,17 @@ TEST_F( Image, ImageMagickOracle )
 		{ "plain.tga", "-size 7x5 gradient:green-white -depth 8 -compress None TGA:" },
 		{ "rle.tga", "-size 9x2 gradient:red-black -depth 8 -compress RLE TGA:" },
 		{ "topleft.tga", "-size 3x4 gradient:blue-yellow -depth 8 -orient TopLeft -compress None TGA:" },
+		// The formats whose pixel data is checked against the file's size before decoding: none is refused.
+		{ "rgb.bmp", "-size 7x5 gradient:red-blue -depth 8 BMP3:" },
+		{ "palette.bmp", "-size 5x3 gradient:yellow-navy -colors 16 -type Palette BMP3:" },
+		{ "raw.ppm", "-size 7x5 gradient:red-blue -depth 8 PPM:" },
+		{ "text.ppm", "-size 3x2 gradient:red-blue -depth 8 -compress none PPM:" },
+		{ "raw.pgm", "-size 5x3 gradient:white-black -depth 8 PGM:" },
+		{ "raw.pbm", "-size 9x2 pattern:checkerboard -monochrome PBM:" },
+		{ "plain.tif", "-size 7x5 gradient:red-blue -depth 8 -compress None TIFF:" },
+		{ "grey.tif", "-size 6x4 gradient:white-black -colorspace Gray -depth 8 -compress None TIFF:" },
+		{ "planes.tif", "-size 5x3 gradient:red-blue -depth 8 -compress None -interlace Plane TIFF:" },
+		{ "lzw.tif", "-size 5x3 gradient:red-blue -depth 8 -compress LZW TIFF:" },
 	};
 
 	for ( Case const & l_case : l_cases )
@@ -348,6 +359,100 @@ TEST_F( Image, UnreadableFilesGiveAnEmptyImageAndOneLoggedError )
 	}
 
 	EXPECT_EQ( 0u, m_manager.GetElementCount() );
+}
+
+// The formats that store their pixels plainly are refused when the file is shorter than the pixel data
+// their header claims, and every format when it has more pixels than the budget: before anything is decoded.
+TEST_F( Image, HeadersThatClaimMoreThanTheFileOrTheBudgetAreRefused )
+{
+	// A little-endian TIFF of one uncompressed strip: width, length, bits, compression, samples.
+	auto l_tiff = []( uint32_t p_width, uint32_t p_height, uint32_t p_bits, uint32_t p_compression )
+	{
+		std::string l_strIfd = Le16( 5 );
+
+		for ( std::pair< uint32_t, uint32_t > l_entry : { std::make_pair( 256u, p_width ), std::make_pair( 257u, p_height ), std::make_pair( 258u, p_bits ), std::make_pair( 259u, p_compression ), std::make_pair( 277u, 1u ) } )
+		{
+			l_strIfd += Le16( l_entry.first ) + Le16( 3 ) + Le32( 1 ) + Le16( l_entry.second ) + Le16( 0 );
+		}
+
+		return "II" + Le16( 42 ) + Le32( 8 ) + l_strIfd + Le32( 0 ) + std::string( 16, '\x40' );
+	};
+	std::string const l_tga = std::string( "\0\0\x02", 3 ) + std::string( 9, '\0' ) + Le16( 2000 ) + Le16( 2000 ) + std::string( "\x18\x20", 2 ) + std::string( 10, '\0' );
+
+	struct Case
+	{
+		char const * m_szName;
+		std::string m_bytes;
+		std::string m_strDetail;
+	};
+
+	Case const l_cases[] =
+	{
+		{ "short.bmp", Bmp( 4000, 4000, 24, "", std::string( 100, '\0' ) ), " (4000 x 4000 pixels need 48000054 bytes, the file holds 154)" },
+		{ "short.tga", l_tga, " (2000 x 2000 pixels need 12000018 bytes, the file holds 28)" },
+		{ "short.ppm", "P6\n1000 1000\n255\n" + std::string( 5, '\x7F' ), " (1000 x 1000 pixels need 3000017 bytes, the file holds 22)" },
+		{ "short.pgm", "P5 # a comment\n640 480 65535\n" + std::string( 10, '\x7F' ), " (640 x 480 pixels need 614429 bytes, the file holds 39)" },
+		{ "short.pbm", "P4\n100 100\n" + std::string( 10, '\x55' ), " (100 x 100 pixels need 1311 bytes, the file holds 21)" },
+		{ "text.ppm", "P3\n300 300\n255\n1 2 3\n", " (300 x 300 pixels need 270015 bytes, the file holds 21)" },
+		{ "short.pfm", "PF\n300 200\n-1.0\n" + std::string( 8, '\0' ), " (300 x 200 pixels need 720016 bytes, the file holds 24)" },
+		{ "short.tif", l_tiff( 3000, 3000, 8, 1 ), " (3000 x 3000 pixels need 9000000 bytes, the file holds 90)" },
+		// The 54 bytes that made the loader take gigabytes: over the budget before the file's size counts.
+		{ "empty.bmp", Bmp( 16384, 16384, 24, "", "" ), " (16384 x 16384 pixels, more than the budget of 67108864 pixels)" },
+		{ "budget.png", Png( 10000, 7000, 2, "" ), " (10000 x 7000 pixels, more than the budget of 67108864 pixels)" },
+		{ "budget.gif", Gif( 9000, 9000, 2, 1, c_gifRedBlue, false ), " (9000 x 9000 pixels, more than the budget of 67108864 pixels)" },
+		{ "budget.tif", l_tiff( 9000, 9000, 8, 1 ), " (9000 x 9000 pixels, more than the budget of 67108864 pixels)" },
+	};
+
+	for ( Case const & l_case : l_cases )
+	{
+		SCOPED_TRACE( l_case.m_szName );
+		m_log.Clear();
+		std::string const l_strPath = m_folder.Write( l_case.m_szName, l_case.m_bytes );
+		std::shared_ptr< ImageResource > l_pImage;
+		EXPECT_NO_THROW( l_pImage = m_manager.LoadImage( l_case.m_szName, Path( l_strPath ) ) );
+		EXPECT_FALSE( l_pImage );
+		EXPECT_EQ( std::vector< std::string >{ "***ERROR*** Can't load image : " + l_strPath + l_case.m_strDetail }, Logged() );
+	}
+
+	// Files as ImageMagick writes them, cut by one byte: the pixel data no longer fits.
+	if ( std::filesystem::exists( "/usr/bin/convert" ) )
+	{
+		for ( char const * l_szFormat : { "BMP3", "PPM", "PGM", "PBM" } )
+		{
+			SCOPED_TRACE( l_szFormat );
+			std::string const l_strFull = m_folder.File( std::string( "full." ) + l_szFormat );
+			std::string const l_strMake = "/usr/bin/convert -size 7x5 gradient:red-blue -depth 8 " + std::string( l_szFormat ) + ":'" + l_strFull + "'";
+			ASSERT_EQ( 0, std::system( l_strMake.c_str() ) ) << l_strMake;
+			ASSERT_TRUE( ImageLoader().LoadFromFile( nullptr, l_strFull ) );
+			std::string const l_bytes = TrivetTest::TempFolder::ReadAll( l_strFull );
+			std::string const l_strCut = m_folder.Write( std::string( "cut." ) + l_szFormat, l_bytes.substr( 0, l_bytes.size() - 1 ) );
+			EXPECT_THROW( ImageLoader().LoadFromFile( nullptr, l_strCut ), ResourceLoadingError );
+		}
+	}
+}
+
+TEST_F( Image, ThePixelBudgetIsASetting )
+{
+	EXPECT_EQ( ImageLoader::GetPixelBudget(), ImageLoader::DefaultPixelBudget );
+	EXPECT_EQ( ImageLoader::DefaultPixelBudget, 64u * 1024u * 1024u );
+	std::string const l_strPath = m_folder.Write( "small.bmp", Bmp( 2, 2, 24, "", Bmp24Rows( false ) ) );
+	ImageLoader::SetPixelBudget( 3 );
+
+	try
+	{
+		ImageLoader().LoadFromFile( nullptr, l_strPath );
+		ADD_FAILURE() << "a 2 x 2 image loaded with a budget of 3 pixels";
+	}
+	catch ( ResourceLoadingError const & p_error )
+	{
+		EXPECT_NE( std::string( p_error.GetDescription() ).find( "(2 x 2 pixels, more than the budget of 3 pixels)" ), std::string::npos ) << p_error.GetDescription();
+	}
+
+	ImageLoader::SetPixelBudget( 4 );
+	std::shared_ptr< ImageResource > l_pImage = ImageLoader().LoadFromFile( nullptr, l_strPath );
+	ImageLoader::SetPixelBudget( ImageLoader::DefaultPixelBudget );
+	ASSERT_TRUE( l_pImage );
+	EXPECT_EQ( Pixels( *l_pImage ), c_bottomUp2x2 );
 }
 
 TEST_F( Image, LoaderThrowsWithTheSlashPath )

@@ -32,53 +32,6 @@ namespace Trivet3D
 		constexpr int MaxReflections = 10;
 		constexpr float StartDistance = 20000.0f;
 
-		//! The nearest geometry of the subtree hit at a distance of 0 or more below p_fDistance, which shrinks.
-		Geometry * NearestGeometry( SceneNode const & p_node, Ray const & p_ray, float & p_fDistance, std::shared_ptr< Face > * p_ppFace, std::shared_ptr< Submesh > * p_ppSubmesh )
-		{
-			Geometry * l_pReturn = nullptr;
-
-			for ( SceneNode::MovableObjectStrMap::value_type const & l_pair : p_node.GetAttachedObjects() )
-			{
-				if ( l_pair.second && l_pair.second->GetType() == MovableObject::eGeometry )
-				{
-					Geometry * l_pGeometry = static_cast< Geometry * >( l_pair.second );
-					std::shared_ptr< Face > l_pFace;
-					std::shared_ptr< Submesh > l_pSubmesh;
-					float l_fDistance = p_ray.Intersects( l_pGeometry, &l_pFace, &l_pSubmesh );
-
-					// The outputs follow the accepted hit only.
-					if ( l_fDistance >= 0.0f && l_fDistance < p_fDistance )
-					{
-						p_fDistance = l_fDistance;
-						l_pReturn = l_pGeometry;
-
-						if ( p_ppFace )
-						{
-							*p_ppFace = l_pFace;
-						}
-
-						if ( p_ppSubmesh )
-						{
-							*p_ppSubmesh = l_pSubmesh;
-						}
-					}
-				}
-			}
-
-			for ( SceneNode::SceneNodeStrMap::value_type const & l_pair : p_node.GetChilds() )
-			{
-				if ( l_pair.second )
-				{
-					if ( Geometry * l_pGeometry = NearestGeometry( *l_pair.second, p_ray, p_fDistance, p_ppFace, p_ppSubmesh ) )
-					{
-						l_pReturn = l_pGeometry;
-					}
-				}
-			}
-
-			return l_pReturn;
-		}
-
 		unsigned char ToByte( float p_fChannel )
 		{
 			float l_fValue = p_fChannel * 255.0f;
@@ -106,7 +59,8 @@ namespace Trivet3D
 				Ray l_ray( l_ptOrigin, l_ptDirection );
 				float l_fDistance = StartDistance;
 				std::shared_ptr< Submesh > l_pSubmesh;
-				Geometry * l_pGeometry = NearestGeometry( l_root, l_ray, l_fDistance, nullptr, &l_pSubmesh );
+				// Only what can be shaded: a geometry without a material neither ends the pixel nor casts shadows.
+				Geometry * l_pGeometry = l_root.GetNearestGeometry( &l_ray, l_fDistance, nullptr, &l_pSubmesh, true );
 
 				if ( !l_pGeometry || !l_pSubmesh )
 				{
@@ -159,7 +113,7 @@ namespace Trivet3D
 					Ray l_shadow( l_ptHit, l_ptLightDirection );
 					float l_fShadowDistance = l_fLightDistance;
 
-					if ( !NearestGeometry( l_root, l_shadow, l_fShadowDistance, nullptr, nullptr ) )
+					if ( !l_root.GetNearestGeometry( &l_shadow, l_fShadowDistance, nullptr, nullptr, true ) )
 					{
 						float l_fLambert = l_ptLightDirection.Dot( l_ptNormal ) * l_fCoefficient;
 						Colour const & l_lightColour = l_pLight->GetDiffuse();

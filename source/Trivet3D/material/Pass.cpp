@@ -344,6 +344,8 @@ namespace Trivet3D
 	bool Pass::Write( File & p_file )const
 	{
 		bool l_bReturn = p_file.WriteText( "\tpass\n\t{\n" ) > 0
+			// Before the colours: the alpha line sets their alpha, and they come with their own.
+			&& ( m_fAlpha == 1.0f || p_file.Print( 256, "\t\talpha %f\n", m_fAlpha ) > 0 )
 			&& PrintColour( p_file, "\t\tambient %f %f %f %f\n", m_clAmbient )
 			&& PrintColour( p_file, "\t\tdiffuse %f %f %f %f\n", m_clDiffuse )
 			&& PrintColour( p_file, "\t\temissive %f %f %f %f\n", m_clEmissive )
@@ -352,24 +354,16 @@ namespace Trivet3D
 			&& PrintColour( p_file, "\t\ttex_base %f %f %f %f\n", m_clTexBaseColour )
 			&& p_file.WriteText( String( "\t\tdouble_face " ) + ( m_bDoubleFace ? "true" : "false" ) + "\n" ) > 0
 			&& p_file.WriteText( "\t\tblend_func " + FactorKeyword( StringSrcBlendFactors, m_eSrcBlendFactor ) + " " + FactorKeyword( StringDstBlendFactors, m_eDstBlendFactor ) + "\n" ) > 0;
-		bool l_bFirst = true;
 		TextureUnitsPtr const l_pUnits = _getUnits();
 
 		for ( std::size_t i = 0; i < l_pUnits->size() && l_bReturn; ++i )
 		{
-			TextureUnitPtr const & l_pUnit = ( *l_pUnits )[i];
-
-			// Units without an image write nothing, and no empty line either.
-			if ( l_pUnit->IsTextured() )
+			if ( i > 0 )
 			{
-				if ( !l_bFirst )
-				{
-					l_bReturn = p_file.WriteText( "\n" ) > 0;
-				}
-
-				l_bReturn = l_bReturn && l_pUnit->Write( p_file );
-				l_bFirst = false;
+				l_bReturn = p_file.WriteText( "\n" ) > 0;
 			}
+
+			l_bReturn = l_bReturn && ( *l_pUnits )[i]->Write( p_file );
 		}
 
 		if ( l_bReturn )

@@ -25,7 +25,8 @@ namespace Trivet3D
 	renderer draws, then the units from first to last; EndRender ends the units from last to first, then the
 	renderer, then the program that Render began. The program is owned by the shader manager: the pass keeps a
 	weak reference and forgets it when the program goes.
-	The text form does not write the alpha (the colours carry it) nor the program; the binary form leaves out
+	The text form writes every unit, the program, and the alpha (before the colours, which carry their own
+	alpha, and only when it differs from 1, the value of a pass never given one); the binary form leaves out
 	the alpha, the blend factors and the program, and stores specular before emissive.
 	The unit list may change on the host's thread while the render thread draws: it is replaced as a whole
 	under a small lock, and drawing works on the list it took, EndRender on the one Render drew.

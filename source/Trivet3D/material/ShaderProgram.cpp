@@ -7,6 +7,7 @@
 #include "Trivet3D/main/Logger.h"
 #include "Trivet3D/render_system/RenderSystem.h"
 
+#include "trivetutils/File.h"
 #include "trivetutils/Path.h"
 
 using namespace Trivet;
@@ -14,6 +15,76 @@ using namespace Trivet::Utils;
 
 namespace Trivet3D
 {
+	namespace
+	{
+		char const * const cuStageKeywords[eNbShaderTypes] = { "vertex_program", "pixel_program", "geometry_program" };
+
+		//! The script's type keyword of the variable, or an empty text when the script has none for it.
+		String TypeKeyword( FrameVariable const & p_variable )
+		{
+			String l_strReturn;
+			String const l_strNumbers = p_variable.GetTypeName();
+			String l_strSuffix;
+
+			if ( l_strNumbers == "int" )
+			{
+				l_strSuffix = "i";
+			}
+			else if ( l_strNumbers == "unsigned int" )
+			{
+				l_strSuffix = "ui";
+			}
+			else if ( l_strNumbers == "float" )
+			{
+				l_strSuffix = "f";
+			}
+			else if ( l_strNumbers == "double" )
+			{
+				l_strSuffix = "d";
+			}
+
+			int const l_iType = p_variable.GetType();
+
+			if ( l_strSuffix.empty() )
+			{
+				// Nothing the script can name.
+			}
+			else if ( l_iType == FrameVariable::eOne )
+			{
+				l_strReturn = l_strNumbers == "unsigned int" ? String( "uint" ) : l_strNumbers;
+			}
+			else if ( l_iType >= FrameVariable::ePoint1 && l_iType <= FrameVariable::ePoint4 )
+			{
+				l_strReturn = "vec";
+				l_strReturn << l_iType;
+				l_strReturn += l_strSuffix;
+			}
+			else if ( l_iType >= FrameVariable::eMat2x2 && l_iType <= FrameVariable::eMat4x4 )
+			{
+				l_strReturn = "mat";
+				l_strReturn << ( ( l_iType - FrameVariable::eMat2x2 ) / 3 + 2 );
+				l_strReturn += "x";
+				l_strReturn << ( ( l_iType - FrameVariable::eMat2x2 ) % 3 + 2 );
+				l_strReturn += l_strSuffix;
+			}
+
+			return l_strReturn;
+		}
+
+		bool WriteLine( File & p_file, String const & p_strLine )
+		{
+			return p_file.WriteText( p_strLine ) == p_strLine.size();
+		}
+
+		char const * ProgramKeyword( ShaderProgramBase::eSHADER_TYPE p_eType )
+		{
+			return p_eType == ShaderProgramBase::eGlslShader ? "gl_shader_program"
+				: p_eType == ShaderProgramBase::eHlslShader ? "hl_shader_program"
+				: p_eType == ShaderProgramBase::eCgShader ? "cg_shader_program"
+				: nullptr;
+		}
+	}
+
 	template< class T >
 	ShaderProgram< T >::ShaderProgram( eSHADER_TYPE p_eType )
 		: ShaderProgramBase( p_eType )
@@ -236,6 +307,50 @@ namespace Trivet3D
 			l_pObject->SetSource( p_strText );
 			ResetBuildState();
 		}
+	}
+
+	template< class T >
+	bool ShaderProgram< T >::Write( File & p_file )const
+	{
+		char const * l_szKeyword = ProgramKeyword( m_eType );
+		bool l_bReturn = !l_szKeyword || WriteLine( p_file, String( "\t\t" ) + l_szKeyword + "\n\t\t{\n" );
+
+		for ( unsigned int i = 0; l_szKeyword && l_bReturn && i < eNbShaderTypes; ++i )
+		{
+			ObjectPtr const & l_pObject = m_pShaders[i];
+
+			// A stage with neither a file nor a variable reads back as the stage the program starts with.
+			if ( l_pObject && ( !l_pObject->GetFile().empty() || !l_pObject->GetFrameVariables().empty() ) )
+			{
+				l_bReturn = WriteLine( p_file, String( "\t\t\t" ) + cuStageKeywords[i] + "\n\t\t\t{\n" );
+
+				if ( l_bReturn && !l_pObject->GetFile().empty() )
+				{
+					l_bReturn = WriteLine( p_file, "\t\t\t\tfile " + l_pObject->GetFile() + "\n" );
+				}
+
+				for ( auto l_it = l_pObject->GetFrameVariables().begin(); l_bReturn && l_it != l_pObject->GetFrameVariables().end(); ++l_it )
+				{
+					FrameVariable const & l_variable = *l_it->second;
+					String const l_strType = TypeKeyword( l_variable );
+					String const l_strValue = l_variable.GetStrValue( 0 );
+
+					if ( l_strType.empty() )
+					{
+						Logger::LogWarning( "ShaderProgram :: Write - Variable %s has a type the script cannot name: left out", l_it->first.c_str() );
+						continue;
+					}
+
+					l_bReturn = WriteLine( p_file, "\t\t\t\tvariable\n\t\t\t\t{\n\t\t\t\t\ttype " + l_strType + "\n\t\t\t\t\tname " + l_it->first + "\n" )
+						&& ( l_strValue.empty() || WriteLine( p_file, "\t\t\t\t\tvalue " + l_strValue + "\n" ) )
+						&& WriteLine( p_file, "\t\t\t\t}\n" );
+				}
+
+				l_bReturn = l_bReturn && WriteLine( p_file, "\t\t\t}\n" );
+			}
+		}
+
+		return l_bReturn && ( !l_szKeyword || WriteLine( p_file, "\t\t}\n" ) );
 	}
 
 	template class ShaderProgram< GlslShaderObject >;

@@ -43,6 +43,9 @@ namespace Trivet3D
 		void Initialise()override;
 		//! Releases the stages' API objects and empties the program's variable registry.
 		void Cleanup()override;
+		//! The program block of the scene script: the stages that have a file or variables, each with its file
+		//! and its variables (type, name and the text of the first occurrence's value).
+		bool Write( Trivet::Utils::File & p_file )const override;
 		//! Registers the variable with the program (first of a name kept), then with that stage.
 		virtual void AddFrameVariable( FrameVariablePtr const & p_pVariable, eSHADER_PROGRAM_TYPE p_eType );
 		virtual void AddFrameVariable( FrameVariablePtr const & p_pVariable, ObjectPtr const & p_pObject );

@@ -42,7 +42,7 @@ namespace Trivet3D
 		virtual void Begin() = 0;
 		virtual void ApplyAllVariables() = 0;
 		virtual void End() = 0;
-		//! Programs are not written in text: nothing is written and the result is true.
+		//! The program's block of the scene script; a program of no language writes nothing and succeeds.
 		virtual bool Write( Trivet::Utils::File & p_file )const;
 		virtual bool Read( Trivet::Utils::File & p_file );
 		virtual bool Save( Trivet::Utils::File & p_file )const;

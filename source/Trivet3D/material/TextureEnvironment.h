@@ -16,9 +16,8 @@ namespace Trivet3D
 	//! How a texture stage combines its texture with the stages before it: a fixed mode, or separate
 	//! programmable combinations of up to three arguments for the colour and for the alpha channel.
 	/*!
-	The text form (blend_mode, rgb_combine and alpha_combine lines) is written only by callers that write an
-	environment on its own. A combine line is written once a combination was set (SetRgbCombination,
-	SetAlphaCombination, or loaded with its flag), the mode is combine and the combination is not none.
+	The text form (blend_mode, rgb_combine and alpha_combine lines) is part of its texture unit's. A combine line is written once a combination was set (SetRgbCombination,
+	SetAlphaCombination, as the script reader does, or loaded with its flag), the mode is combine and the combination is not none.
 	Every keyword is looked up within its table: a value without a keyword leaves its line out.
 	The binary form is 78 bytes; Load refuses values outside the enumerations and changes nothing then.
 	*/

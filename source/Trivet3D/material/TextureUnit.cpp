@@ -131,46 +131,42 @@ namespace Trivet3D
 
 	bool TextureUnit::Write( File & p_file )const
 	{
-		bool l_bReturn = true;
+		// A unit without an image is written too: its colour and its blending are its whole effect.
+		bool l_bReturn = p_file.WriteText( "\t\ttexture_unit\n\t\t{\n" ) > 0
+			&& p_file.Print( 256, "\t\t\tcolour %f %f %f %f\n", m_clPrimaryColour[0], m_clPrimaryColour[1], m_clPrimaryColour[2], m_clPrimaryColour[3] ) > 0
+			&& p_file.Print( 256, "\t\t\tmap_type %i\n", int( m_eMapMode ) ) > 0;
 
-		if ( m_bTextured )
+		if ( l_bReturn && m_bTextured && m_pImage )
 		{
-			l_bReturn = p_file.WriteText( "\t\ttexture_unit\n\t\t{\n" ) > 0
-				&& p_file.Print( 256, "\t\t\tcolour %f %f %f %f\n", m_clPrimaryColour[0], m_clPrimaryColour[1], m_clPrimaryColour[2], m_clPrimaryColour[3] ) > 0
-				&& p_file.Print( 256, "\t\t\tmap_type %i\n", int( m_eMapMode ) ) > 0;
-
-			if ( l_bReturn && m_pImage )
-			{
-				l_bReturn = p_file.WriteText( "\t\t\timage " + GetTexturePath() + "\n" ) > 0;
-			}
-
-			String l_strFunc = Keyword( StringAlphaFuncs, m_eAlphaFunc );
-
-			if ( l_bReturn && !l_strFunc.empty() )
-			{
-				String l_strLine = "\t\t\talpha_func " + l_strFunc + " ";
-				l_strLine << m_fAlphaValue;
-				l_bReturn = p_file.WriteText( l_strLine + "\n" ) > 0;
-			}
-
-			String l_strRgbMode = Keyword( StringTextureRgbModes, m_eRgbMode );
-
-			if ( l_bReturn && m_eRgbMode != eRgbModeNone && !l_strRgbMode.empty() )
-			{
-				l_bReturn = p_file.WriteText( "\t\t\trgb_blend " + l_strRgbMode + " " + ArgumentKeyword( m_eRgbArguments[0] ) + " " + ArgumentKeyword( m_eRgbArguments[1] ) + "\n" ) > 0;
-			}
-
-			String l_strAlpMode = Keyword( StringTextureAlphaModes, m_eAlpMode );
-
-			if ( l_bReturn && m_eAlpMode != eAlphaModeNone && !l_strAlpMode.empty() )
-			{
-				l_bReturn = p_file.WriteText( "\t\t\talpha_blend " + l_strAlpMode + " " + ArgumentKeyword( m_eAlpArguments[0] ) + " " + ArgumentKeyword( m_eAlpArguments[1] ) + "\n" ) > 0;
-			}
-
-			l_bReturn = l_bReturn && p_file.WriteText( "\t\t}\n" ) > 0;
+			l_bReturn = p_file.WriteText( "\t\t\timage " + GetTexturePath() + "\n" ) > 0;
 		}
 
-		return l_bReturn;
+		String l_strFunc = Keyword( StringAlphaFuncs, m_eAlphaFunc );
+
+		if ( l_bReturn && !l_strFunc.empty() )
+		{
+			String l_strLine = "\t\t\talpha_func " + l_strFunc + " ";
+			l_strLine << m_fAlphaValue;
+			l_bReturn = p_file.WriteText( l_strLine + "\n" ) > 0;
+		}
+
+		// The environment's lines: blend_mode first, since the combine lines need the combine mode.
+		l_bReturn = l_bReturn && ( !m_pEnvironment || m_pEnvironment->Write( p_file ) );
+		String l_strRgbMode = Keyword( StringTextureRgbModes, m_eRgbMode );
+
+		if ( l_bReturn && m_eRgbMode != eRgbModeNone && !l_strRgbMode.empty() )
+		{
+			l_bReturn = p_file.WriteText( "\t\t\trgb_blend " + l_strRgbMode + " " + ArgumentKeyword( m_eRgbArguments[0] ) + " " + ArgumentKeyword( m_eRgbArguments[1] ) + "\n" ) > 0;
+		}
+
+		String l_strAlpMode = Keyword( StringTextureAlphaModes, m_eAlpMode );
+
+		if ( l_bReturn && m_eAlpMode != eAlphaModeNone && !l_strAlpMode.empty() )
+		{
+			l_bReturn = p_file.WriteText( "\t\t\talpha_blend " + l_strAlpMode + " " + ArgumentKeyword( m_eAlpArguments[0] ) + " " + ArgumentKeyword( m_eAlpArguments[1] ) + "\n" ) > 0;
+		}
+
+		return l_bReturn && p_file.WriteText( "\t\t}\n" ) > 0;
 	}
 
 	bool TextureUnit::Read( File & )

@@ -27,8 +27,8 @@ namespace Trivet3D
 	//! One texture stage of a pass: an image and the fixed-function state that samples and combines it.
 	/*!
 	The texture is built on the render thread by the first Initialise after an image was given, and the unit
-	draws only while textured and initialised. The text form leaves out the environment, the wrap and the
-	interpolation modes; the binary form leaves out the index, the alpha test and the blend modes and arguments.
+	draws only while textured and initialised. The text form (written with or without an image) holds the
+	environment's lines and leaves out the wrap and the interpolation modes; the binary form leaves out the index, the alpha test and the blend modes and arguments.
 	Keywords are looked up within their tables: an argument without a keyword (the initial 4) is written as
 	"diffuse", and a mode or function without one leaves its line out.
 	*/

@@ -86,7 +86,8 @@ namespace Trivet3D
 
 				if ( l_bReturn )
 				{
-					p_strText.assign( l_strBytes.c_str() );
+					// Every stored byte, as the writer wrote them: a NUL byte ends nothing.
+					p_strText.assign( l_strBytes );
 				}
 			}
 		}

@@ -65,7 +65,13 @@ namespace Trivet3D
 			l_pNode = m_pScene->GetNode( l_strName );
 		}
 
-		if ( l_pNode )
+		if ( l_bReturn && l_strName.empty() )
+		{
+			// An empty name is what Save writes for an object on no node.
+			Detach();
+			l_bReturn = m_pParent == nullptr;
+		}
+		else if ( l_pNode )
 		{
 			l_pNode->AttachObject( this );
 			l_bReturn = m_pParent == l_pNode.get();

@@ -48,6 +48,7 @@ namespace Trivet3D
 		//! The parent node's name (empty without a node).
 		bool Save( Trivet::Utils::File & p_file )const override;
 		//! Reads a node name and attaches the object to the scene's node of that name; false when there is none.
+		//! An empty name means no node: the object is detached.
 		bool Load( Trivet::Utils::File & p_file ) override;
 		virtual void Render( ePRIMITIVE_TYPE p_eDisplayMode ) = 0;
 		virtual void EndRender() = 0;

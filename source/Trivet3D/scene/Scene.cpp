@@ -611,6 +611,17 @@ namespace Trivet3D
 			_adopt( *m_pRootNode, *p_pScene );
 			m_bChanged = true;
 			m_clAmbientLight = p_pScene->m_clAmbientLight;
+
+			// The other scene's root camera came along: it is this scene's first camera when there was none.
+			if ( p_pScene->m_pRootCamera && p_pScene->m_pRootCamera->GetScene() == this )
+			{
+				if ( !m_pRootCamera )
+				{
+					m_pRootCamera = p_pScene->m_pRootCamera;
+				}
+
+				p_pScene->m_pRootCamera.reset();
+			}
 		}
 
 		p_pScene->ClearScene();

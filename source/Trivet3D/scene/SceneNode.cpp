@@ -1,10 +1,13 @@
 #include "Trivet3D/scene/SceneNode.h"
 
 #include "Trivet3D/main/Logger.h"
+#include "Trivet3D/main/Ray.h"
+#include "Trivet3D/material/Material.h"
 #include "Trivet3D/render_system/Pipeline.h"
 #include "Trivet3D/scene/Geometry.h"
 #include "Trivet3D/scene/MovableObject.h"
 #include "Trivet3D/scene/Scene.h"
+#include "Trivet3D/scene/Submesh.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -460,6 +463,58 @@ namespace Trivet3D
 		{
 			l_pair.second->EndRender();
 		}
+	}
+
+	Geometry * SceneNode::GetNearestGeometry( Ray const * p_pRay, float & p_fDistance, std::shared_ptr< Face > * p_ppFace, std::shared_ptr< Submesh > * p_ppSubmesh, bool p_bWithMaterial )const
+	{
+		Geometry * l_pReturn = nullptr;
+
+		for ( MovableObjectStrMap::value_type const & l_pair : m_mapAttachedObjects )
+		{
+			if ( p_pRay && l_pair.second && l_pair.second->GetType() == MovableObject::eGeometry )
+			{
+				Geometry * l_pGeometry = static_cast< Geometry * >( l_pair.second );
+				std::shared_ptr< Face > l_pFace;
+				std::shared_ptr< Submesh > l_pSubmesh;
+				float const l_fDistance = p_pRay->Intersects( l_pGeometry, &l_pFace, &l_pSubmesh );
+				bool l_bAccepted = l_fDistance >= 0.0f && l_fDistance < p_fDistance;
+
+				if ( l_bAccepted && p_bWithMaterial )
+				{
+					std::shared_ptr< Material > l_pMaterial = l_pSubmesh ? l_pSubmesh->GetMaterial() : std::shared_ptr< Material >();
+					l_bAccepted = l_pMaterial && l_pMaterial->GetPass( 0 );
+				}
+
+				if ( l_bAccepted )
+				{
+					p_fDistance = l_fDistance;
+					l_pReturn = l_pGeometry;
+
+					if ( p_ppFace )
+					{
+						*p_ppFace = l_pFace;
+					}
+
+					if ( p_ppSubmesh )
+					{
+						*p_ppSubmesh = l_pSubmesh;
+					}
+				}
+			}
+		}
+
+		for ( SceneNodeStrMap::value_type const & l_pair : m_mapChildren )
+		{
+			if ( l_pair.second )
+			{
+				if ( Geometry * l_pGeometry = l_pair.second->GetNearestGeometry( p_pRay, p_fDistance, p_ppFace, p_ppSubmesh, p_bWithMaterial ) )
+				{
+					l_pReturn = l_pGeometry;
+				}
+			}
+		}
+
+		return l_pReturn;
 	}
 
 	void SceneNode::CreateList( eNORMALS_MODE p_eNormalsMode, bool p_bShowNormals, unsigned int & p_uiNbFaces, unsigned int & p_uiNbVertex )const

@@ -18,8 +18,12 @@
 
 namespace Trivet3D
 {
+	class Face;
+	class Geometry;
 	class MovableObject;
+	class Ray;
 	class Scene;
+	class Submesh;
 
 	//! One node of a scene's transform hierarchy, with its children and attached objects.
 	/*!
@@ -121,6 +125,14 @@ namespace Trivet3D
 		bool Load( Trivet::Utils::File & p_file ) override;
 		//! Builds the buffers of every geometry of the subtree, adding their counts.
 		void CreateList( eNORMALS_MODE p_eNormalsMode, bool p_bShowNormals, unsigned int & p_uiNbFaces, unsigned int & p_uiNbVertex )const;
+		//! The nearest geometry of the subtree (this node's geometries in name order, then the children's) that
+		//! the ray hits at a distance of 0 or more below p_fDistance, which shrinks to each nearer hit; null
+		//! when there is none. The face and submesh outputs (either may be null) follow the accepted hit only.
+		/*!
+		With p_bWithMaterial, a hit on a submesh without a material, or whose material has no pass, is passed
+		over: the ray caster sees only what it can shade. Visibility is not consulted.
+		*/
+		Geometry * GetNearestGeometry( Ray const * p_pRay, float & p_fDistance, std::shared_ptr< Face > * p_ppFace, std::shared_ptr< Submesh > * p_ppSubmesh, bool p_bWithMaterial = false )const;
 
 		Trivet::String GetName()const { return m_strName; }
 		Trivet::Math::Point< float, 3 > const & GetPosition()const { return m_ptPosition; }

@@ -26,8 +26,8 @@
 // root node's record, "Lights", the light count and each light's record, "Geometries", the geometry count
 // and each geometry's record (name, node name, mesh name). A node record is its name, orientation (x, y, z,
 // w), position and scale (not for the root node), then its child count and each child's record.
-// Text form: the node tree ("scene_node" sections, depth first), the root camera, the lights, the
-// geometries ("object" sections, the mesh as a "mesh" section naming the tmsh file saved beside the text).
+// Text form: the ambient light, the node tree ("scene_node" sections, depth first), the root camera, the
+// other cameras, the lights, the geometries ("object" sections, the mesh as a "mesh" section naming the tmsh file saved beside the text).
 
 using namespace Trivet;
 using namespace Trivet::Math;
@@ -197,13 +197,24 @@ namespace Trivet3D
 		ScopedLock l_lock( m_mutex );
 		Logger::LogMessage( "Writing Scene Name" );
 		// The nodes first: the camera's section names its node, which the script reader must know by then.
+		Logger::LogMessage( "Writing Ambient Light" );
+		bool l_bReturn = p_file.Print( 256, "ambient_light %f %f %f %f\n", m_clAmbientLight[0], m_clAmbientLight[1], m_clAmbientLight[2], m_clAmbientLight[3] ) > 0;
 		Logger::LogMessage( "Writing Root Node" );
-		bool l_bReturn = m_pRootNode->Write( p_file );
+		l_bReturn = l_bReturn && m_pRootNode->Write( p_file );
 		Logger::LogMessage( "Writing Root Camera" );
 
 		if ( l_bReturn && m_pRootCamera )
 		{
 			l_bReturn = m_pRootCamera->Write( p_file );
+		}
+
+		// The other cameras after it, so that the root camera is the first one the reader creates.
+		for ( CameraPtrStrMap::const_iterator l_it = m_mapCameras.begin(); l_bReturn && l_it != m_mapCameras.end(); ++l_it )
+		{
+			if ( l_it->second != m_pRootCamera )
+			{
+				l_bReturn = l_it->second->Write( p_file );
+			}
 		}
 
 		Logger::LogMessage( "Writing Lights" );

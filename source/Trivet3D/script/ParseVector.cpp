@@ -122,6 +122,38 @@ namespace Trivet3D
 		return l_bReturn;
 	}
 
+	bool CheckFinite( double p_dValue, String const & p_strText, SceneFileContextPtr const & p_pContext, char const * p_szPrefix )
+	{
+		bool l_bReturn = std::isfinite( p_dValue );
+
+		if ( !l_bReturn )
+		{
+			SceneFileParser::ParseError( String( p_szPrefix ) + "Not a finite number : " + p_strText, p_pContext );
+		}
+
+		return l_bReturn;
+	}
+
+	bool CheckFiniteNumbers( String const & p_strText, uint32_t p_uiCount, double const * p_pValues, bool p_bFloats, SceneFileContextPtr const & p_pContext )
+	{
+		bool l_bReturn = true;
+
+		for ( uint32_t i = 0; i < p_uiCount && l_bReturn; ++i )
+		{
+			double const l_dValue = p_bFloats ? double( ScriptFloat( p_pValues[i] ) ) : p_pValues[i];
+
+			if ( !std::isfinite( l_dValue ) )
+			{
+				// The part again, for the message.
+				TextPart l_parts[11];
+				SplitParts( p_strText, " \t,;", 10, l_parts );
+				l_bReturn = CheckFinite( l_dValue, p_strText.substr( l_parts[i].m_uiStart, l_parts[i].m_uiLength ), p_pContext );
+			}
+		}
+
+		return l_bReturn;
+	}
+
 	float ScriptFloat( double p_dValue )
 	{
 		float l_fReturn;

@@ -33,6 +33,11 @@ namespace Trivet3D
 	decimal number; a part that is no number gives 0.
 	*/
 	bool ParseNumbers( Trivet::String const & p_strText, uint32_t p_uiCount, double * p_pValues, SceneFileContextPtr const & p_pContext );
+	//! True for a finite value; else false, with the error "<prefix>Not a finite number : <text>".
+	bool CheckFinite( double p_dValue, Trivet::String const & p_strText, SceneFileContextPtr const & p_pContext, char const * p_szPrefix = "" );
+	//! True when the first p_uiCount values, as floats (p_bFloats) or as they are, are finite; else false,
+	//! with the error of CheckFinite for the first part that is not.
+	bool CheckFiniteNumbers( Trivet::String const & p_strText, uint32_t p_uiCount, double const * p_pValues, bool p_bFloats, SceneFileContextPtr const & p_pContext );
 	//! The value narrowed to a float; beyond the float range it becomes an infinity.
 	float ScriptFloat( double p_dValue );
 	//! The value truncated toward zero and clamped to the int range; not a number gives 0.
@@ -40,14 +45,16 @@ namespace Trivet3D
 
 	//! Reads the N values of a point, colour or quaternion (in storage order) from a directive's text.
 	/*!
-	See ParseNumbers; the point is changed only when the read succeeds.
+	See ParseNumbers; for floats, a value that is not a finite number (nan, inf, or beyond the float range)
+	is refused with the error "Not a finite number : <part>". The point is changed only when the read succeeds.
 	*/
 	template< typename T, uint32_t N >
 	bool ParseVector( Trivet::String const & p_strText, Trivet::Math::Point< T, N > & p_vector, SceneFileContextPtr const & p_pContext )
 	{
 		static_assert( std::is_same_v< T, float > || std::is_same_v< T, int >, "floats or ints" );
 		double l_values[N];
-		bool l_bReturn = ParseNumbers( p_strText, N, l_values, p_pContext );
+		bool l_bReturn = ParseNumbers( p_strText, N, l_values, p_pContext )
+			&& ( !std::is_same_v< T, float > || CheckFiniteNumbers( p_strText, N, l_values, true, p_pContext ) );
 
 		if ( l_bReturn )
 		{

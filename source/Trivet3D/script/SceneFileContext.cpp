@@ -24,6 +24,7 @@ namespace Trivet3D
 		, m_pMeshManager( nullptr )
 		, m_pImageManager( nullptr )
 		, m_pShaderManager( nullptr )
+		, m_uiKeptSubmeshes( 0 )
 		, m_uiSmoothingGroup( 0 )
 		, m_iPass( -1 )
 		, m_pOverlay( nullptr )
@@ -68,6 +69,7 @@ namespace Trivet3D
 		m_pSceneNode.reset();
 		m_pGeometry.reset();
 		m_pMesh.reset();
+		m_uiKeptSubmeshes = 0;
 		m_pSubmesh.reset();
 		m_pLight.reset();
 		m_pMaterial.reset();

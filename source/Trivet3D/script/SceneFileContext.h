@@ -127,6 +127,8 @@ namespace Trivet3D
 		std::shared_ptr< SceneNode > m_pSceneNode;
 		std::shared_ptr< Geometry > m_pGeometry;
 		std::shared_ptr< Mesh > m_pMesh;
+		//! The first submeshes of m_pMesh, read from a mesh file, whose normals the end of the mesh block keeps.
+		uint32_t m_uiKeptSubmeshes;
 		std::shared_ptr< Submesh > m_pSubmesh;
 		//! The current smoothing group: its index in the submesh plus one; 0 for none.
 		uint32_t m_uiSmoothingGroup;

@@ -9,6 +9,7 @@
 #include "trivetutils/File.h"
 
 #include <exception>
+#include <filesystem>
 #include <string>
 
 namespace Trivet3D
@@ -112,8 +113,14 @@ namespace Trivet3D
 	{
 		bool l_bReturn = false;
 
-		// A file open only for writing is "ok" but gives no line.
-		if ( p_file.IsOk() && ( p_file.GetMode() & File::eRead ) != 0 )
+		std::error_code l_error;
+
+		// A file open only for writing is "ok" but gives no line; a folder opens but holds no script.
+		if ( std::filesystem::is_directory( std::filesystem::path( std::string( p_file.GetPath() ) ), l_error ) )
+		{
+			Logger::LogError( String( "SceneFileParser : Can't parse [" ) + p_file.GetPath() + "] - it is a folder", false );
+		}
+		else if ( p_file.IsOk() && ( p_file.GetMode() & File::eRead ) != 0 )
 		{
 			std::scoped_lock l_lock( sm_mutex );
 

@@ -184,15 +184,22 @@ namespace Trivet3D
 			float const & operator[]( std::size_t p_uiIndex )const { return m_values[p_uiIndex]; }
 		};
 
-		FaceNumbers FaceValues( String const & p_strParams )
+		//! The values; none, with the error reported, when one of them is not a finite number.
+		FaceNumbers FaceValues( String const & p_strParams, char const * p_szKeyword, SceneFileContextPtr const & p_pContext )
 		{
 			TextPart l_parts[21];
 			FaceNumbers l_return;
 			l_return.m_uiCount = SplitParts( p_strParams, " ", 20, l_parts );
+			String const l_strPrefix = String( "Directive <smoothing_group::" ) + p_szKeyword + "> : ";
 
 			for ( uint32_t i = 0; i < l_return.m_uiCount; ++i )
 			{
 				l_return.m_values[i] = PartToFloat( p_strParams, l_parts[i] );
+
+				if ( !CheckFinite( l_return.m_values[i], p_strParams.substr( l_parts[i].m_uiStart, l_parts[i].m_uiLength ), p_pContext, l_strPrefix.c_str() ) )
+				{
+					l_return.m_uiCount = 0;
+				}
 			}
 
 			return l_return;
@@ -220,7 +227,7 @@ namespace Trivet3D
 		{
 			if ( std::shared_ptr< SmoothingGroup > l_pGroup = CheckGroup( p_szKeyword, p_pContext ) )
 			{
-				FaceNumbers l_arrayValues = FaceValues( p_strParams );
+				FaceNumbers l_arrayValues = FaceValues( p_strParams, p_szKeyword, p_pContext );
 				std::shared_ptr< Face > l_pFace1 = GetFace( *l_pGroup, p_pContext->m_iFace1 );
 				std::shared_ptr< Face > l_pFace2 = GetFace( *l_pGroup, p_pContext->m_iFace2 );
 				auto l_set = [&]( std::shared_ptr< Face > const & p_pFace, uint32_t p_uiCorner, std::size_t p_uiFirst )
@@ -349,6 +356,7 @@ namespace Trivet3D
 		else if ( p_strParams == "custom" )
 		{
 			p_pContext->m_pMesh = p_pContext->m_pMeshManager->CreateMesh( p_pContext->m_strName, std::vector< uint32_t >(), std::vector< float >(), eCustom );
+			p_pContext->m_uiKeptSubmeshes = 0;
 		}
 		else if ( p_pContext->m_pMesh )
 		{
@@ -427,6 +435,7 @@ namespace Trivet3D
 			{
 				// Named after the object, not after the name given to mesh.
 				p_pContext->m_pMesh = p_pContext->m_pMeshManager->CreateMesh( p_pContext->m_strName, l_arrayFaces, l_arraySizes, l_pForm->m_eType );
+				p_pContext->m_uiKeptSubmeshes = 0;
 
 				if ( !p_pContext->m_pMesh )
 				{
@@ -453,6 +462,8 @@ namespace Trivet3D
 		}
 
 		p_pContext->m_pMesh = l_pMesh;
+		// The file holds the normals it was saved with.
+		p_pContext->m_uiKeptSubmeshes = l_pMesh ? l_pMesh->GetNbSubmeshes() : 0;
 
 		if ( !l_pMesh )
 		{
@@ -505,7 +516,29 @@ namespace Trivet3D
 
 		if ( p_pContext->m_pMesh )
 		{
-			p_pContext->m_pMesh->ComputeNormals( false );
+			if ( p_pContext->m_uiKeptSubmeshes == 0 )
+			{
+				p_pContext->m_pMesh->ComputeNormals( false );
+			}
+			else
+			{
+				// Submeshes read from a file keep the normals it holds (and get the face normals it does not
+				// hold); the script's own submeshes get theirs computed.
+				for ( uint32_t i = 0; i < p_pContext->m_pMesh->GetNbSubmeshes(); ++i )
+				{
+					if ( std::shared_ptr< Submesh > l_pSubmesh = p_pContext->m_pMesh->GetSubmesh( i ) )
+					{
+						if ( i < p_pContext->m_uiKeptSubmeshes )
+						{
+							l_pSubmesh->ComputeFlatNormals();
+						}
+						else
+						{
+							l_pSubmesh->ComputeNormals();
+						}
+					}
+				}
+			}
 
 			// Computing the normals overwrote the corners the script gave.
 			for ( ScriptContext::CornerVector const & l_vector : p_pContext->m_arrayCornerVectors )
@@ -525,6 +558,7 @@ namespace Trivet3D
 		}
 
 		p_pContext->m_pMesh.reset();
+		p_pContext->m_uiKeptSubmeshes = 0;
 		p_pContext->m_strName2.clear();
 		p_pContext->m_arrayCornerVectors.clear();
 		return false;
@@ -629,7 +663,7 @@ namespace Trivet3D
 	{
 		if ( std::shared_ptr< SmoothingGroup > l_pGroup = CheckGroup( "uv", p_pContext ) )
 		{
-			FaceNumbers l_arrayValues = FaceValues( p_strParams );
+			FaceNumbers l_arrayValues = FaceValues( p_strParams, "uv", p_pContext );
 			std::shared_ptr< Face > l_pFace1 = GetFace( *l_pGroup, p_pContext->m_iFace1 );
 			std::shared_ptr< Face > l_pFace2 = GetFace( *l_pGroup, p_pContext->m_iFace2 );
 

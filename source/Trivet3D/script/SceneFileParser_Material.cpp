@@ -141,6 +141,7 @@ namespace Trivet3D
 			static unsigned int ArgumentCount( combination_type p_eCombination ) { return TextureEnvironment::GetRgbArgumentCount( p_eCombination ); }
 			static void SetOperand( TextureEnvironment & p_env, unsigned int p_uiSlot, operand_type p_eOperand ) { p_env.SetRgbOperand( p_uiSlot, p_eOperand ); }
 			static void SetSource( TextureEnvironment & p_env, unsigned int p_uiSlot, TextureEnvironment::eCOMBINATION_SOURCE p_eSource, int p_iTexture ) { p_env.SetRgbSource( p_uiSlot, p_eSource, p_iTexture ); }
+			static int TextureIndex( TextureEnvironment const & p_env ) { return p_env.GetRgbTextureSourceIndex(); }
 			static void SetCombination( TextureEnvironment & p_env, combination_type p_eCombination ) { p_env.SetRgbCombination( p_eCombination ); }
 		};
 
@@ -159,6 +160,7 @@ namespace Trivet3D
 			static unsigned int ArgumentCount( combination_type p_eCombination ) { return TextureEnvironment::GetAlphaArgumentCount( p_eCombination ); }
 			static void SetOperand( TextureEnvironment & p_env, unsigned int p_uiSlot, operand_type p_eOperand ) { p_env.SetAlphaOperand( p_uiSlot, p_eOperand ); }
 			static void SetSource( TextureEnvironment & p_env, unsigned int p_uiSlot, TextureEnvironment::eCOMBINATION_SOURCE p_eSource, int p_iTexture ) { p_env.SetAlphaSource( p_uiSlot, p_eSource, p_iTexture ); }
+			static int TextureIndex( TextureEnvironment const & p_env ) { return p_env.GetAlphaTextureSourceIndex(); }
 			static void SetCombination( TextureEnvironment & p_env, combination_type p_eCombination ) { p_env.SetAlphaCombination( p_eCombination ); }
 		};
 
@@ -201,7 +203,8 @@ namespace Trivet3D
 
 			if ( l_bReturn )
 			{
-				int l_iTexture = 0;
+				// The channel has one texture index for its three sources: another source leaves it as it is.
+				int l_iTexture = Channel::TextureIndex( p_env );
 
 				if ( l_eSource != TextureEnvironment::eCombiSrcTexture )
 				{
@@ -223,6 +226,7 @@ namespace Trivet3D
 				}
 				else
 				{
+					l_iTexture = 0;
 					SceneFileParser::ParseWarning( l_strPrefix + Channel::NoTexture, p_pContext );
 				}
 
@@ -434,7 +438,9 @@ namespace Trivet3D
 
 	bool Parser_PassShininess( String & p_strParams, SceneFileContextPtr p_pContext )
 	{
-		if ( PassPtr l_pPass = CheckPass( "shininess", p_pContext ) )
+		PassPtr l_pPass = CheckPass( "shininess", p_pContext );
+
+		if ( l_pPass && CheckFinite( p_strParams.ToFloat(), p_strParams, p_pContext, "Directive <pass::shininess> : " ) )
 		{
 			l_pPass->SetShininess( p_strParams.ToFloat() );
 		}
@@ -444,7 +450,9 @@ namespace Trivet3D
 
 	bool Parser_PassAlpha( String & p_strParams, SceneFileContextPtr p_pContext )
 	{
-		if ( PassPtr l_pPass = CheckPass( "alpha", p_pContext ) )
+		PassPtr l_pPass = CheckPass( "alpha", p_pContext );
+
+		if ( l_pPass && CheckFinite( p_strParams.ToFloat(), p_strParams, p_pContext, "Directive <pass::alpha> : " ) )
 		{
 			l_pPass->SetAlpha( p_strParams.ToFloat() );
 		}
@@ -623,7 +631,7 @@ namespace Trivet3D
 			{
 				SceneFileParser::ParseError( "Directive <texture_unit::alpha_func> : Unknown alpha function : " + l_arrayParts[0], p_pContext );
 			}
-			else
+			else if ( CheckFinite( l_arrayParts[1].ToFloat(), l_arrayParts[1], p_pContext, "Directive <texture_unit::alpha_func> : " ) )
 			{
 				p_pContext->m_pTextureUnit->SetAlphaFunc( l_eFunc );
 				p_pContext->m_pTextureUnit->SetAlphaValue( l_arrayParts[1].ToFloat() );

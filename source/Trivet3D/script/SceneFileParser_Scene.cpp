@@ -392,7 +392,11 @@ namespace Trivet3D
 		{
 			float l_fValue = p_strParams.ToFloat();
 
-			if ( std::shared_ptr< SpotLight > l_pSpot = std::dynamic_pointer_cast< SpotLight >( p_pContext->m_pLight ) )
+			if ( !CheckFinite( l_fValue, p_strParams, p_pContext, "Directive <light::cut_off> : " ) )
+			{
+				// Reported.
+			}
+			else if ( std::shared_ptr< SpotLight > l_pSpot = std::dynamic_pointer_cast< SpotLight >( p_pContext->m_pLight ) )
 			{
 				l_pSpot->SetCutOff( l_fValue );
 			}
@@ -411,7 +415,11 @@ namespace Trivet3D
 		{
 			float l_fValue = p_strParams.ToFloat();
 
-			if ( std::shared_ptr< SpotLight > l_pSpot = std::dynamic_pointer_cast< SpotLight >( p_pContext->m_pLight ) )
+			if ( !CheckFinite( l_fValue, p_strParams, p_pContext, "Directive <light::exponent> : " ) )
+			{
+				// Reported.
+			}
+			else if ( std::shared_ptr< SpotLight > l_pSpot = std::dynamic_pointer_cast< SpotLight >( p_pContext->m_pLight ) )
 			{
 				l_pSpot->SetExponent( l_fValue );
 			}

@@ -1,5 +1,6 @@
 #include "RecordingFixture.h"
 
+#include "Trivet3D/main/Ray.h"
 #include "Trivet3D/main/RenderEngine.h"
 #include "Trivet3D/material/Material.h"
 #include "Trivet3D/material/Pass.h"
@@ -209,6 +210,46 @@ TEST_F( RenderEngine, ShadowsAndLightsBehind )
 		EXPECT_EQ( Rgb( 0, 0, 0 ), Pixel( l_strBehind, 128, 128 - l_iOffset ) ) << l_iOffset;
 	}
 	std::swap( m_pScene, l_pOther );
+}
+
+TEST_F( RenderEngine, GeometriesWithoutAMaterialAreSkippedByEveryRay )
+{
+	Sphere( "ball", 50.0f, Point3( 0, 0, 0 ), Material( "white", 1.0f, 1.0f, 1.0f ) );
+	Light( "far", Point3( 0, 600000, -800000 ), 1.0f, 1.0f, 1.0f );
+	std::string const l_strAlone = Draw();
+	ASSERT_NE( Rgb( 0, 0, 0 ), Pixel( l_strAlone, 128, 128 ) );
+
+	// In front of the ball, and on the way from its front to the light: neither hides nor shadows it.
+	Sphere( "ghost", 20.0f, Point3( 0, 0, -300 ), Trivet3D::MaterialPtr() );
+	Sphere( "ghostBlocker", 10.0f, Point3( 0, 60, -130 ), Trivet3D::MaterialPtr() );
+	EXPECT_EQ( Draw(), l_strAlone );
+}
+
+TEST_F( RenderEngine, TheNearestGeometryOfASubtree )
+{
+	Trivet3D::Scene::GeometryPtr l_pBall = Sphere( "ball", 50.0f, Point3( 0, 0, 0 ), Material( "white", 1.0f, 1.0f, 1.0f ) );
+	Trivet3D::Scene::GeometryPtr l_pGhost = Sphere( "ghost", 20.0f, Point3( 0, 0, -300 ), Trivet3D::MaterialPtr() );
+	// The ghost's node under the ball's: the walk goes down the children.
+	m_pScene->GetNode( "ghostNode" )->AttachTo( m_pScene->GetNode( "ballNode" ).get() );
+	Trivet3D::Ray const l_ray( Point3( 0, 0, -10000 ), Point3( 0, 0, 1 ) );
+	Trivet3D::SceneNode const & l_root = *m_pScene->GetRootNode();
+
+	float l_fDistance = 20000.0f;
+	std::shared_ptr< Trivet3D::Submesh > l_pSubmesh;
+	std::shared_ptr< Trivet3D::Face > l_pFace;
+	EXPECT_EQ( l_root.GetNearestGeometry( &l_ray, l_fDistance, &l_pFace, &l_pSubmesh ), l_pGhost.get() );
+	EXPECT_NEAR( l_fDistance, 10000.0f - 300.0f - 20.0f, 1.0f );
+	EXPECT_TRUE( l_pFace && l_pSubmesh );
+
+	l_fDistance = 20000.0f;
+	EXPECT_EQ( l_root.GetNearestGeometry( &l_ray, l_fDistance, nullptr, &l_pSubmesh, true ), l_pBall.get() );
+	EXPECT_NEAR( l_fDistance, 10000.0f - 50.0f, 1.0f );
+	EXPECT_EQ( l_pSubmesh->GetMaterial(), Materials().GetElementByName( "white" ) );
+
+	// Nothing nearer than the distance given.
+	l_fDistance = 100.0f;
+	EXPECT_EQ( l_root.GetNearestGeometry( &l_ray, l_fDistance, nullptr, nullptr ), nullptr );
+	EXPECT_EQ( l_fDistance, 100.0f );
 }
 
 TEST_F( RenderEngine, PixelOrderReadBackWithImageMagick )

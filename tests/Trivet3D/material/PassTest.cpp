@@ -122,14 +122,29 @@ TEST_F( Pass, ANewPassWritesTheDefaults )
 	EXPECT_NE( Text( l_pass ).find( "\t\tblend_func none none\n" ), std::string::npos );
 }
 
-TEST_F( Pass, TexturedUnitsAreWrittenWithOneEmptyLineBetween )
+TEST_F( Pass, EveryUnitIsWrittenWithOneEmptyLineBetween )
 {
 	Pass_t l_pass;
 	l_pass.AddTextureUnit()->SetTexture2D( Image() );
-	l_pass.AddTextureUnit();
+	// A unit without an image (a colour-only stage) is written too.
+	l_pass.AddTextureUnit()->SetPrimaryColour( 0.5f, 0.25f, 0.125f, 1.0f );
 	l_pass.AddTextureUnit()->SetTexture2D( Image() );
-	std::string const l_strUnit = "\t\ttexture_unit\n\t\t{\n\t\t\tcolour 0.000000 0.000000 0.000000 0.000000\n\t\t\tmap_type 0\n\t\t\timage " + m_strImage + "\n\t\t\talpha_func always 0\n\t\t}\n";
-	EXPECT_EQ( Text( l_pass ), cuDefaultHead + l_strUnit + "\n" + l_strUnit + "\t}\n" );
+	std::string const l_strUnit = "\t\ttexture_unit\n\t\t{\n\t\t\tcolour 0.000000 0.000000 0.000000 0.000000\n\t\t\tmap_type 0\n\t\t\timage " + m_strImage + "\n\t\t\talpha_func always 0\n\t\t\tblend_mode replace\n\t\t}\n";
+	std::string const l_strColourUnit = "\t\ttexture_unit\n\t\t{\n\t\t\tcolour 0.500000 0.250000 0.125000 1.000000\n\t\t\tmap_type 0\n\t\t\talpha_func always 0\n\t\t\tblend_mode replace\n\t\t}\n";
+	EXPECT_EQ( Text( l_pass ), cuDefaultHead + l_strUnit + "\n" + l_strColourUnit + "\n" + l_strUnit + "\t}\n" );
+}
+
+TEST_F( Pass, AnAlphaOtherThanOneIsWrittenBeforeTheColours )
+{
+	Pass_t l_pass;
+	l_pass.SetAlpha( 0.5f );
+	// The colours keep alphas of their own after the pass's.
+	l_pass.SetSpecular( Colour( 1.0f, 1.0f, 1.0f, 0.25f ) );
+	std::string const l_strText = Text( l_pass );
+	EXPECT_EQ( l_strText.find( "\tpass\n\t{\n\t\talpha 0.500000\n\t\tambient 0.000000 0.000000 0.000000 0.500000\n" ), 0u ) << l_strText;
+	EXPECT_NE( l_strText.find( "\t\tspecular 1.000000 1.000000 1.000000 0.250000\n" ), std::string::npos ) << l_strText;
+	l_pass.SetAlpha( 1.0f );
+	EXPECT_EQ( Text( l_pass ).find( "alpha " ), std::string::npos );
 }
 
 TEST_F( Pass, ColourSetters )

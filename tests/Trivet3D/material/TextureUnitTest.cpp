@@ -88,7 +88,9 @@ TEST_F( TextureUnit, ANewUnitHasNoImage )
 	EXPECT_EQ( l_unit.GetTexturePath(), "" );
 	EXPECT_EQ( l_unit.GetRgbArgument( 0 ), Unit::eArgumentNone );
 	EXPECT_EQ( l_unit.GetInterpolationMode( 1 ), Unit::eInterpolationLinear );
-	EXPECT_EQ( Text( l_unit ), "" );
+	// Without an image the unit is written all the same: a colour-only stage reads back as one.
+	EXPECT_EQ( Text( l_unit ), "\t\ttexture_unit\n\t\t{\n\t\t\tcolour 1.000000 1.000000 1.000000 1.000000\n\t\t\tmap_type 0\n"
+		"\t\t\talpha_func always 0\n\t\t\tblend_mode replace\n\t\t}\n" );
 	EXPECT_EQ( Bytes( l_unit ), std::string( 1, '\0' ) );
 	ASSERT_TRUE( l_unit.GetEnvironment() );
 	ASSERT_TRUE( l_unit.GetRenderer() );
@@ -174,15 +176,15 @@ TEST_F( TextureUnit, TextFormTable )
 	};
 	std::vector< Case > const l_cases = {
 		{ "defaults", Unit::eAlphaAlways, 0.0f, Unit::eRgbModeNone, { Unit::eArgumentNone, Unit::eArgumentNone }, Unit::eAlphaModeNone, { Unit::eArgumentNone, Unit::eArgumentNone },
-			"\t\t\talpha_func always 0\n" },
+			"\t\t\talpha_func always 0\n\t\t\tblend_mode replace\n" },
 		{ "alpha test", Unit::eAlphaGreater, 0.5f, Unit::eRgbModeNone, { Unit::eArgumentNone, Unit::eArgumentNone }, Unit::eAlphaModeNone, { Unit::eArgumentNone, Unit::eArgumentNone },
-			"\t\t\talpha_func greater 0.5\n" },
+			"\t\t\talpha_func greater 0.5\n\t\t\tblend_mode replace\n" },
 		{ "rgb blend", Unit::eAlphaNever, 0.125f, Unit::eRgbModeModulate, { Unit::eArgumentTexture, Unit::eArgumentPrevious }, Unit::eAlphaModeNone, { Unit::eArgumentNone, Unit::eArgumentNone },
-			"\t\t\talpha_func never 0.125\n\t\t\trgb_blend modulate texture previous\n" },
+			"\t\t\talpha_func never 0.125\n\t\t\tblend_mode replace\n\t\t\trgb_blend modulate texture previous\n" },
 		{ "blend modes without arguments", Unit::eAlphaLessOrEqual, 1.0f, Unit::eRgbModeAdd, { Unit::eArgumentNone, Unit::eArgumentConstant }, Unit::eAlphaModeFirstArg, { Unit::eArgumentNone, Unit::eArgumentNone },
-			"\t\t\talpha_func less_or_equal 1\n\t\t\trgb_blend add diffuse constant\n\t\t\talpha_blend first_arg diffuse diffuse\n" },
+			"\t\t\talpha_func less_or_equal 1\n\t\t\tblend_mode replace\n\t\t\trgb_blend add diffuse constant\n\t\t\talpha_blend first_arg diffuse diffuse\n" },
 		{ "values without keywords", Unit::eALPHA_FUNC( 8 ), 0.3f, Unit::eTEXTURE_RGB_MODE( 4 ), { Unit::eArgumentTexture, Unit::eArgumentTexture }, Unit::eAlphaModeAdd, { Unit::eTEXTURE_ARGUMENT( -1 ), Unit::eArgumentPrevious },
-			"\t\t\talpha_blend add diffuse previous\n" },
+			"\t\t\tblend_mode replace\n\t\t\talpha_blend add diffuse previous\n" },
 	};
 
 	for ( Case const & l_case : l_cases )
@@ -207,6 +209,27 @@ TEST_F( TextureUnit, TextFormTable )
 			+ l_case.m_strMiddle +
 			"\t\t}\n" );
 	}
+
+	// The environment's lines follow the alpha test, the combine lines after the mode that allows them.
+	Unit l_unit;
+	l_unit.SetAlphaFunc( Unit::eAlphaEqual );
+	l_unit.SetRgbMode( Unit::eRgbModeAdd );
+	l_unit.SetRgbArgument( Unit::eArgumentTexture, 0 );
+	l_unit.SetRgbArgument( Unit::eArgumentPrevious, 1 );
+	Trivet3D::TextureEnvironment & l_env = *l_unit.GetEnvironment();
+	l_env.SetMode( Trivet3D::TextureEnvironment::eModeCombine );
+	l_env.SetRgbCombination( Trivet3D::TextureEnvironment::eRgbCombiModulate );
+	l_env.SetRgbSource( 0, Trivet3D::TextureEnvironment::eCombiSrcTexture, 2 );
+	l_env.SetRgbOperand( 1, Trivet3D::TextureEnvironment::eRgbOpeOneMinusSrcAlpha );
+	l_env.SetAlphaCombination( Trivet3D::TextureEnvironment::eAlphaCombiReplace );
+	l_env.SetAlphaSource( 0, Trivet3D::TextureEnvironment::eCombiSrcPrimaryColour, 0 );
+	EXPECT_EQ( Text( l_unit ), "\t\ttexture_unit\n\t\t{\n\t\t\tcolour 1.000000 1.000000 1.000000 1.000000\n\t\t\tmap_type 0\n"
+		"\t\t\talpha_func equal 0\n"
+		"\t\t\tblend_mode combine\n"
+		"\t\t\trgb_combine modulate src_colour texture 2 one_minus_src_alpha previous\n"
+		"\t\t\talpha_combine replace src_alpha primary_colour\n"
+		"\t\t\trgb_blend add texture previous\n"
+		"\t\t}\n" );
 }
 
 TEST_F( TextureUnit, BinaryFormRoundTripAndSharedFileNames )

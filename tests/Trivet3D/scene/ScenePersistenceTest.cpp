@@ -316,11 +316,33 @@ TEST_F( Scene, CorruptRecordsAreRefused )
 TEST_F( Scene, AnEmptyNodeNameMeansNoNode )
 {
 	Trivet3D::ScenePtr l_pScene = NewScene( "Loose" );
-	std::string const l_strBytes = Bytes().Camera( "cam", "" ).U32( 1 ).Node( "camNode" ).Str( "Lights" ).U32( 0 ).Str( "Geometries" ).U32( 1 ).Str( "g" ).Str( "" ).Str( "unknownMesh" ).m_str;
+	// A directional light on no node, as a scene saves it.
+	Bytes l_light;
+	l_light.U32( 0 ).Str( "lamp" ).Str( "" );
+
+	for ( float l_fValue : { 0.125f, 0.25f, 0.5f, 1.0f, 0.5f, 0.5f, 0.5f, 1.0f, 1.0f, 0.75f, 0.5f, 1.0f } )
+	{
+		l_light.F32( l_fValue );
+	}
+
+	std::string const l_strBytes = Bytes().Camera( "cam", "" ).U32( 1 ).Node( "camNode" ).Str( "Lights" ).U32( 1 ).Raw( l_light.m_str ).Str( "Geometries" ).U32( 1 ).Str( "g" ).Str( "" ).Str( "unknownMesh" ).m_str;
 	m_log.Clear();
 	ASSERT_TRUE( LoadBytes( *l_pScene, l_strBytes ) );
 	EXPECT_TRUE( Errors().empty() );
 	EXPECT_FALSE( l_pScene->GetRootCamera()->GetParent() );
+	ASSERT_TRUE( l_pScene->GetLights().count( "lamp" ) );
+	Trivet3D::LightPtr l_pLamp = l_pScene->GetLights().at( "lamp" );
+	EXPECT_FALSE( l_pLamp->GetParent() );
+	EXPECT_EQ( l_pLamp->GetAmbient(), Trivet::Math::Colour( 0.125f, 0.25f, 0.5f, 1.0f ) );
+	EXPECT_EQ( l_pLamp->GetSpecular(), Trivet::Math::Colour( 1.0f, 0.75f, 0.5f, 1.0f ) );
+	// Saved again, it loads again: the light keeps no node.
+	std::string const l_strAgain = SaveBytes( *l_pScene );
+	Trivet3D::ScenePtr l_pOther = NewScene( "Other" );
+	m_log.Clear();
+	ASSERT_TRUE( LoadBytes( *l_pOther, l_strAgain ) );
+	EXPECT_TRUE( Errors().empty() );
+	ASSERT_TRUE( l_pOther->GetLights().count( "lamp" ) );
+	EXPECT_FALSE( l_pOther->GetLights().at( "lamp" )->GetParent() );
 	ASSERT_TRUE( l_pScene->GetGeometry( "g" ) );
 	EXPECT_FALSE( l_pScene->GetGeometry( "g" )->GetParent() );
 	EXPECT_FALSE( l_pScene->GetGeometry( "g" )->GetMesh() );
@@ -340,6 +362,7 @@ TEST_F( Scene, TextFormIsTheScriptGrammar )
 	l_pA->AttachObject( l_pCube.get() );
 	Trivet3D::Scene::GeometryPtr l_pEmpty = l_pScene->CreatePrimitive( "empty" );
 	l_pScene->AddGeometry( l_pEmpty );
+	l_pScene->SetAmbientLight( Trivet::Math::Colour( 0.25f, 0.5f, 0.75f, 1.0f ) );
 
 	std::string l_strPath = m_folder.File( "scene.tscn" );
 	{
@@ -348,6 +371,7 @@ TEST_F( Scene, TextFormIsTheScriptGrammar )
 	}
 
 	EXPECT_EQ(
+		"ambient_light 0.250000 0.500000 0.750000 1.000000\n"
 		"scene_node A\n{\n\tattach_to RootNode\n\torientation 0.000000 0.000000 0.000000 1.000000\n\tposition 1.000000 2.000000 3.000000\n\tscale 2.000000 2.000000 2.000000\n}\n"
 		"scene_node B\n{\n\tattach_to A\n\torientation 0.500000 0.500000 0.500000 0.500000\n\tposition 0.000000 0.000000 0.000000\n\tscale 1.000000 1.000000 1.000000\n}\n"
 		"scene_node camNode\n{\n\tattach_to RootNode\n\torientation 0.000000 0.000000 0.000000 1.000000\n\tposition 0.000000 0.000000 0.000000\n\tscale 1.000000 1.000000 1.000000\n}\n"
@@ -366,12 +390,13 @@ TEST_F( Scene, TextFormIsTheScriptGrammar )
 	EXPECT_EQ( l_pCube->GetMesh()->GetNbFaces(), l_pMesh->GetNbFaces() );
 }
 
-// Written text read back by the script parser and written again: the same text, but for the camera, which
-// the merge of the parsed scene does not make the root camera of the main scene.
+// Written text read back by the script parser and written again: the same text, with the root camera and
+// the ambient light.
 TEST_F( Scene, TextFormReadsBackThroughTheScriptParser )
 {
 	Trivet3D::ScenePtr l_pScene = NewScene( "Text" );
 	Populate( *l_pScene );
+	l_pScene->SetAmbientLight( Trivet::Math::Colour( 0.125f, 0.25f, 0.5f, 0.75f ) );
 	l_pScene->RemoveGeometry( l_pScene->GetGeometry( "loose" ) );
 	std::string const l_strPath = m_folder.File( "scene.tscn" );
 	{
@@ -394,9 +419,12 @@ TEST_F( Scene, TextFormReadsBackThroughTheScriptParser )
 		ASSERT_TRUE( l_pMain->Write( l_file ) );
 	}
 
-	std::string::size_type l_uiCamera = l_strFirst.find( "camera cam\n" );
-	ASSERT_NE( std::string::npos, l_uiCamera );
-	l_strFirst.erase( l_uiCamera, l_strFirst.find( "}\n", l_uiCamera ) + 2 - l_uiCamera );
+	EXPECT_NE( std::string::npos, l_strFirst.find( "camera cam\n" ) );
 	EXPECT_EQ( l_strFirst, TrivetTest::TempFolder::ReadAll( l_strSecondPath ) );
+	EXPECT_EQ( l_pMain->GetAmbientLight(), Trivet::Math::Colour( 0.125f, 0.25f, 0.5f, 0.75f ) );
+	ASSERT_TRUE( l_pMain->GetRootCamera() );
+	EXPECT_EQ( l_pMain->GetRootCamera()->GetName(), "cam" );
+	ASSERT_TRUE( l_pMain->GetRootCamera()->GetParent() );
+	EXPECT_EQ( l_pMain->GetRootCamera()->GetParent()->GetName(), "B" );
 	EXPECT_TRUE( l_pMain->GetGeometry( "cube" ) && l_pMain->GetGeometry( "cube" )->GetMesh() );
 }

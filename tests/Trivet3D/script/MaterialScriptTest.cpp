@@ -1,3 +1,4 @@
+#include "ObjectComparison.h"
 #include "OrphanDirectives.h"
 #include "ScriptFixture.h"
 
@@ -662,12 +663,15 @@ TEST_F( MaterialDirectives, WrittenMaterialsReadBackTheSame )
 	l_pUnit = l_pPass->AddTextureUnit();
 	l_pUnit->SetTexture2D( l_images.LoadImage( l_strTga, Trivet::Utils::Path( l_strTga ) ) );
 	l_pUnit->SetTextureMapMode( TextureUnit::eMapSphere );
-	// The unit writer leaves the environment out and the program writer writes nothing: both texts lack
-	// them alike.
 	l_pUnit->GetEnvironment()->SetMode( TextureEnvironment::eModeCombine );
 	l_pUnit->GetEnvironment()->SetRgbOperand( 0, TextureEnvironment::eRgbOpeSrcAlpha );
 	l_pUnit->GetEnvironment()->SetRgbSource( 0, TextureEnvironment::eCombiSrcTexture, 1 );
 	l_pUnit->GetEnvironment()->SetRgbCombination( TextureEnvironment::eRgbCombiReplace );
+	l_pUnit->GetEnvironment()->SetAlphaOperand( 1, TextureEnvironment::eAlphaOpeOneMinusSrcAlpha );
+	l_pUnit->GetEnvironment()->SetAlphaSource( 1, TextureEnvironment::eCombiSrcConstant, 0 );
+	l_pUnit->GetEnvironment()->SetAlphaCombination( TextureEnvironment::eAlphaCombiAdd );
+	// A colour-only unit.
+	l_pPass->AddTextureUnit()->SetPrimaryColour( Colour( 0.5f, 0.25f, 0.125f, 1.0f ) );
 	m_recording.Log().SetShaderPrograms( true );
 	std::shared_ptr< Trivet3D::GlslShaderProgram > l_pProgram = Trivet3D::RenderSystem::CreateGlslShaderProgram( String(), String(), String() );
 	ASSERT_TRUE( l_pProgram && l_pProgram->GetVertexProgram() );
@@ -716,51 +720,23 @@ TEST_F( MaterialDirectives, WrittenMaterialsReadBackTheSame )
 
 	for ( std::size_t i = 0; i < l_arrayOriginals.size(); ++i )
 	{
-		Trivet3D::Material const & l_original = *l_arrayOriginals[i];
-		Trivet3D::Material const & l_parsed = *l_arrayParsed[i];
-		SCOPED_TRACE( l_original.GetName() );
-		ASSERT_EQ( l_parsed.GetNbPasses(), l_original.GetNbPasses() );
+		SCOPED_TRACE( l_arrayOriginals[i]->GetName() );
+		// Units, environments and programs included.
+		TrivetTest::Compare::ExpectSameMaterial( *l_arrayOriginals[i], *l_arrayParsed[i] );
 
-		for ( unsigned int j = 0; j < l_original.GetNbPasses(); ++j )
+		for ( unsigned int j = 0; j < l_arrayOriginals[i]->GetNbPasses(); ++j )
 		{
-			Trivet3D::Pass const & l_a = *l_original.GetPass( j );
-			Trivet3D::Pass const & l_b = *l_parsed.GetPass( j );
-			SCOPED_TRACE( "pass " + std::to_string( j ) );
-			EXPECT_EQ( l_b.GetAmbient(), l_a.GetAmbient() );
-			EXPECT_EQ( l_b.GetDiffuse(), l_a.GetDiffuse() );
-			EXPECT_EQ( l_b.GetSpecular(), l_a.GetSpecular() );
-			EXPECT_EQ( l_b.GetEmissive(), l_a.GetEmissive() );
-			EXPECT_EQ( l_b.GetShininess(), l_a.GetShininess() );
-			EXPECT_EQ( l_b.GetTexBaseColour(), l_a.GetTexBaseColour() );
-			EXPECT_EQ( l_b.IsDoubleFace(), l_a.IsDoubleFace() );
-			EXPECT_EQ( l_b.GetSrcBlendFactor(), l_a.GetSrcBlendFactor() );
-			EXPECT_EQ( l_b.GetDstBlendFactor(), l_a.GetDstBlendFactor() );
-			ASSERT_EQ( l_b.GetNbTexUnits(), l_a.GetNbTexUnits() );
-
-			for ( unsigned int k = 0; k < l_a.GetNbTexUnits(); ++k )
+			for ( unsigned int k = 0; k < l_arrayOriginals[i]->GetPass( j )->GetNbTexUnits() && k < l_arrayParsed[i]->GetPass( j )->GetNbTexUnits(); ++k )
 			{
-				TextureUnit const & l_ua = *l_a.GetTextureUnit( k );
-				TextureUnit const & l_ub = *l_b.GetTextureUnit( k );
-				SCOPED_TRACE( "unit " + std::to_string( k ) );
-				EXPECT_EQ( l_ub.GetIndex(), l_ua.GetIndex() );
-				EXPECT_EQ( l_ub.GetImage(), l_ua.GetImage() );
-				EXPECT_EQ( l_ub.GetPrimaryColour(), l_ua.GetPrimaryColour() );
-				EXPECT_EQ( l_ub.GetTextureMapMode(), l_ua.GetTextureMapMode() );
-				EXPECT_EQ( l_ub.GetAlphaFunc(), l_ua.GetAlphaFunc() );
-				EXPECT_EQ( l_ub.GetAlphaValue(), l_ua.GetAlphaValue() );
-				EXPECT_EQ( l_ub.GetRgbMode(), l_ua.GetRgbMode() );
-				EXPECT_EQ( l_ub.GetAlpMode(), l_ua.GetAlpMode() );
-
-				for ( unsigned int l = 0; l < 2 && l_ua.GetRgbMode() != TextureUnit::eRgbModeNone; ++l )
-				{
-					EXPECT_EQ( l_ub.GetRgbArgument( l ), l_ua.GetRgbArgument( l ) );
-				}
-
-				for ( unsigned int l = 0; l < 2 && l_ua.GetAlpMode() != TextureUnit::eAlphaModeNone; ++l )
-				{
-					EXPECT_EQ( l_ub.GetAlpArgument( l ), l_ua.GetAlpArgument( l ) );
-				}
+				// The same registry: the very same image.
+				EXPECT_EQ( l_arrayParsed[i]->GetPass( j )->GetTextureUnit( k )->GetImage(), l_arrayOriginals[i]->GetPass( j )->GetTextureUnit( k )->GetImage() );
 			}
 		}
 	}
+
+	// The program came back with its stage and its variable.
+	ASSERT_TRUE( l_arrayParsed[0]->GetPass( 0 )->HasShader() );
+	EXPECT_EQ( l_arrayParsed[0]->GetPass( 0 )->GetShader< Trivet3D::GlslShaderProgram >()->GetVertexProgram()->GetFrameVariables().count( "in_Offset" ), 1u );
+	EXPECT_NE( l_strFirst.find( "\t\t\t\t\tvalue 1, 2, 3\n" ), std::string::npos ) << l_strFirst;
 }
+

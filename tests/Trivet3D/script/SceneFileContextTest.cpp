@@ -85,11 +85,21 @@ TEST_F( SceneFileContext, ParseVectorReadsNumbersWithTheirSeparators )
 		EXPECT_EQ( l_ptValue, l_case.m_ptExpected );
 	}
 
-	// Beyond the float range a value is an infinity, not undefined behaviour.
-	Point< float, 2 > l_ptHuge;
-	EXPECT_TRUE( Trivet3D::ParseVector( String( "1e39 -1e300" ), l_ptHuge, l_pContext ) );
-	EXPECT_EQ( l_ptHuge[0], std::numeric_limits< float >::infinity() );
-	EXPECT_EQ( l_ptHuge[1], -std::numeric_limits< float >::infinity() );
+	// Floats that are not finite, or beyond the float range, are refused: the point stays as it was.
+	std::vector< std::pair< std::string, std::string > > const l_notFinite =
+	{
+		{ "1e39 -1e300", "1e39" }, { "0.5 -1e300", "-1e300" }, { "nan 1", "nan" }, { "1 inf", "inf" }, { "-INF,1", "-INF" }, { "1 NaN(0x1)", "NaN(0x1)" },
+	};
+
+	for ( auto const & l_case : l_notFinite )
+	{
+		SCOPED_TRACE( l_case.first );
+		m_log.Clear();
+		Point< float, 2 > l_ptHuge( 3.0f, 4.0f );
+		EXPECT_FALSE( Trivet3D::ParseVector( String( l_case.first ), l_ptHuge, l_pContext ) );
+		EXPECT_EQ( l_ptHuge, ( Point< float, 2 >( 3.0f, 4.0f ) ) );
+		EXPECT_EQ( Reports(), std::vector< std::string >{ "Error Line #7 / Not a finite number : " + l_case.second } );
+	}
 }
 
 TEST_F( SceneFileContext, NumbersAreReadInTheCLocaleWhateverTheProcessLocale )

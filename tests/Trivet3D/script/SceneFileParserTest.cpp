@@ -358,6 +358,19 @@ TEST_F( SceneFileParser, OneParserParsesFilesOneAfterAnother )
 	EXPECT_EQ( l_parser.GetContext()->m_pFile, nullptr );
 }
 
+TEST_F( SceneFileParser, AFolderIsNoScript )
+{
+	std::filesystem::path const l_folder = m_folder.Path() / "scripts.tscn";
+	std::filesystem::create_directories( l_folder );
+	Trivet3D::SceneFileParser l_parser( m_pManager.get() );
+	EXPECT_FALSE( l_parser.ParseFile( String( l_folder.string() ), Trivet3D::SceneNodePtr() ) );
+	File l_file( Trivet::Utils::Path( l_folder.string() ), File::eRead );
+	EXPECT_FALSE( l_parser.ParseFile( l_file, Trivet3D::SceneNodePtr() ) );
+	std::string const l_strError = "***ERROR*** SceneFileParser : Can't parse [" + l_folder.string() + "] - it is a folder";
+	EXPECT_EQ( Reports(), ( std::vector< std::string >{ l_strError, l_strError } ) );
+	EXPECT_TRUE( Messages( "SceneFileParser : Parsing scene file" ).empty() );
+}
+
 TEST_F( SceneFileParser, WithoutAMainSceneTheObjectsStayInTheTemporaryScene )
 {
 	Trivet3D::SceneManager l_manager;
@@ -546,13 +559,13 @@ TEST_F( SceneFileParser, AWrittenSceneReadsBackAsTheSameScene )
 		}
 	}
 
-	// The root camera comes back as a camera of the copy (a merge leaves the root camera to the merged scene).
-	Trivet3D::Scene::CameraPtr l_pCamera;
+	// The root camera comes back as the copy's root camera: the merge gives it to the main scene.
+	Trivet3D::Scene::CameraPtr l_pCamera = l_pCopy->GetRootCamera();
 
 	for ( auto l_it = l_pCopy->GetCamerasIterator(); l_it != l_pCopy->GetCamerasEnd(); ++l_it )
 	{
 		EXPECT_EQ( l_it->first, "View" );
-		l_pCamera = l_it->second;
+		EXPECT_EQ( l_it->second, l_pCamera );
 	}
 
 	ASSERT_TRUE( l_pCamera );
@@ -590,12 +603,9 @@ TEST_F( SceneFileParser, AWrittenSceneReadsBackAsTheSameScene )
 		}
 	}
 
-	// The copy writes the same text, but for the camera section that it has no root camera to write.
-	std::string l_strWithoutCamera = l_strFirst;
-	std::size_t l_uiCamera = l_strWithoutCamera.find( "camera View\n{\n" );
-	ASSERT_NE( l_uiCamera, std::string::npos );
-	l_strWithoutCamera.erase( l_uiCamera, l_strWithoutCamera.find( "}\n", l_uiCamera ) + 2 - l_uiCamera );
-	EXPECT_EQ( WriteScene( *l_pCopy, m_folder.Path() / "second" ), l_strWithoutCamera );
+	// The copy writes the same text, camera section included.
+	EXPECT_NE( l_strFirst.find( "camera View\n{\n" ), std::string::npos );
+	EXPECT_EQ( WriteScene( *l_pCopy, m_folder.Path() / "second" ), l_strFirst );
 }
 
 TEST_F( SceneFileParser, TheEditorReadsTheMaterialFileThenTheSceneFile )

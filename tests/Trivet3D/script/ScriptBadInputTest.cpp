@@ -5,7 +5,9 @@
 #include "Trivet3D/scene/Mesh.h"
 #include "Trivet3D/scene/MeshLoader.h"
 #include "Trivet3D/scene/MeshManager.h"
+#include "Trivet3D/scene/Face.h"
 #include "Trivet3D/scene/SmoothingGroup.h"
+#include "Trivet3D/scene/SpotLight.h"
 #include "Trivet3D/scene/Submesh.h"
 
 #include <filesystem>
@@ -93,6 +95,17 @@ TEST_F( ScriptBadInput, EachBadInputIsReportedAndTheRestIsParsed )
 		{ "unknown submesh material", InMesh( "\t\ttype custom\n\t\tsubmesh\n\t\t{\n\t\t\tmaterial Nope\n\t\t}\n" ), "material", "Error Line #%d / Directive <submesh::material> : Material Nope does not exist", 0 },
 		{ "attach to itself", "scene_node N\n{\n\tattach_to N\n}\n", "attach_to", "Error Line #%d / Directive <scene_node::parent> : Node N is the node itself or one of its descendants", -2 },
 		{ "unknown parent", "object O\n{\n\tparent Nowhere\n}\n", "parent", "Error Line #%d / Directive <object::parent> : Node Nowhere does not exist", -1 },
+		{ "node position not a number", "scene_node N\n{\n\tposition 1 nan 3\n}\n", "position 1 nan", "Error Line #%d / Not a finite number : nan", -2 },
+		{ "node orientation infinite", "scene_node N\n{\n\torientation 0 0 inf 1\n}\n", "orientation", "Error Line #%d / Not a finite number : inf", -2 },
+		{ "node scale beyond the floats", "scene_node N\n{\n\tscale 1 1e39 1\n}\n", "scale", "Error Line #%d / Not a finite number : 1e39", -2 },
+		{ "light colour not a number", "scene_node L\n{\n}\nlight B\n{\n\tparent L\n\ttype point_light\n\tdiffuse 1 NAN 1\n}\n", "diffuse", "Error Line #%d / Not a finite number : NAN", -2 },
+		{ "light position infinite", "scene_node L\n{\n}\nlight B\n{\n\tparent L\n\ttype point_light\n\tposition -inf 0 0\n}\n", "position -inf", "Error Line #%d / Not a finite number : -inf", -2 },
+		{ "light cut off infinite", "scene_node L\n{\n}\nlight S\n{\n\tparent L\n\ttype spot_light\n\tcut_off inf\n}\n", "cut_off", "Error Line #%d / Directive <light::cut_off> : Not a finite number : inf", -2 },
+		{ "light exponent not a number", "scene_node L\n{\n}\nlight S\n{\n\tparent L\n\ttype spot_light\n\texponent nan\n}\n", "exponent", "Error Line #%d / Directive <light::exponent> : Not a finite number : nan", -2 },
+		{ "ambient light not a number", "ambient_light 0.5 nan 0.5 1\n", "ambient_light", "Error Line #%d / Not a finite number : nan", -2 },
+		{ "texture coordinates not a number", InGroup( "\t\t\t\tface 0 1 2\n\t\t\t\tuv 0 0 1 nan 1 1\n" ), "uv", "Error Line #%d / Directive <smoothing_group::uv> : Not a finite number : nan", 1 },
+		{ "normals infinite", InGroup( "\t\t\t\tface 0 1 2\n\t\t\t\tnormals 0 0 1 0 0 1 0 inf 1\n" ), "normals", "Error Line #%d / Directive <smoothing_group::normals> : Not a finite number : inf", 1 },
+		{ "tangents beyond the floats", InGroup( "\t\t\t\tface 0 1 2\n\t\t\t\ttangents 1e39 0 0 1 0 0 1 0 0\n" ), "tangents", "Error Line #%d / Directive <smoothing_group::tangents> : Not a finite number : 1e39", 1 },
 	};
 
 	for ( Case const & l_case : l_cases )
@@ -126,6 +139,26 @@ TEST_F( ScriptBadInput, EachBadInputIsReportedAndTheRestIsParsed )
 		ExpectAllInMainScene();
 		m_pManager->GetMeshManager()->Clear();
 	}
+}
+
+TEST_F( ScriptBadInput, NumbersThatAreNotFiniteChangeNothing )
+{
+	ASSERT_TRUE( Parse( "scene_node N\n{\n\tposition 1 2 3\n\tposition nan 0 0\n\tscale 2 2 2\n\tscale inf 1 1\n}\n"
+		"light B\n{\n\tparent N\n\ttype spot_light\n\tdiffuse 0.5 0.5 0.5\n\tdiffuse nan 0 0\n\tcut_off 20\n\tcut_off nan\n}\n"
+		+ InGroup( "\t\t\t\tface 0 1 2\n\t\t\t\tuv 0 0 1 0 0 1\n\t\t\t\tuv nan 0 1 0 0 1\n\t\t\t\tnormals 0 0 1 0 0 1 0 0 1\n\t\t\t\tnormals nan 0 1 0 0 1 0 0 1\n" ) ) );
+	EXPECT_EQ( Reports().size(), 6u );
+	ASSERT_TRUE( Node( "N" ) );
+	EXPECT_EQ( Node( "N" )->GetPosition(), TrivetTest::P3( 1.0f, 2.0f, 3.0f ) );
+	EXPECT_EQ( Node( "N" )->GetScale(), TrivetTest::P3( 2.0f, 2.0f, 2.0f ) );
+	std::shared_ptr< Trivet3D::SpotLight > l_pSpot = std::dynamic_pointer_cast< Trivet3D::SpotLight >( FindLight( "B" ) );
+	ASSERT_TRUE( l_pSpot );
+	EXPECT_EQ( l_pSpot->GetDiffuse(), Trivet::Math::Colour( 0.5f, 0.5f, 0.5f, 1.0f ) );
+	EXPECT_EQ( l_pSpot->GetCutOff(), 20.0f );
+	Trivet3D::GeometryPtr l_pGeometry = m_pMainScene->GetGeometry( "O" );
+	ASSERT_TRUE( l_pGeometry && l_pGeometry->GetMesh() );
+	Trivet3D::Face const & l_face = *l_pGeometry->GetMesh()->GetSubmesh( 0 )->GetSmoothGroup( 0 )->GetFace( 0 );
+	EXPECT_EQ( l_face.GetVertex( 0 ).GetTexCoord(), ( Trivet::Math::Point< float, 2 >( 0.0f, 0.0f ) ) );
+	EXPECT_EQ( l_face.GetVertex( 0 ).GetNormal(), TrivetTest::P3( 0.0f, 0.0f, 1.0f ) );
 }
 
 TEST_F( ScriptBadInput, ASubmeshBlockWithoutAMeshIsReadInTheEnclosingSections )
