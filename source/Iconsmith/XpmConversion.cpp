@@ -97,7 +97,12 @@ namespace Iconsmith
 			return l_file.Read( p_bytes.data(), p_bytes.size() ) == p_bytes.size();
 		}
 
-		//! Folds a mask into the alpha channel and then the alpha channel into a mask, split at 128.
+		//! Turns the alpha channel (and a mask beside it) into a mask only, split at 128.
+		/*!
+		The mask takes a colour no opaque pixel has. wxImage::ConvertAlphaToMask finds one through a
+		hash table of every colour, which costs more than the whole XPM encoding on a busy image; a
+		bit per possible colour does it in one pass.
+		*/
 		bool AlphaToMask( wxImage & p_image )
 		{
 			if ( !p_image.HasAlpha() )
@@ -105,27 +110,62 @@ namespace Iconsmith
 				return true;
 			}
 
+			unsigned char * l_rgb = p_image.GetData();
+			unsigned char * l_alpha = p_image.GetAlpha();
+			size_t l_count = size_t( p_image.GetWidth() ) * size_t( p_image.GetHeight() );
+			auto l_colour = []( unsigned char const * p_pixel )
+			{
+				return ( uint32_t( p_pixel[0] ) << 16 ) | ( uint32_t( p_pixel[1] ) << 8 ) | uint32_t( p_pixel[2] );
+			};
+
 			if ( p_image.HasMask() )
 			{
-				unsigned char l_red = p_image.GetMaskRed();
-				unsigned char l_green = p_image.GetMaskGreen();
-				unsigned char l_blue = p_image.GetMaskBlue();
-				unsigned char const * l_rgb = p_image.GetData();
-				unsigned char * l_alpha = p_image.GetAlpha();
-				size_t l_count = size_t( p_image.GetWidth() ) * size_t( p_image.GetHeight() );
+				uint32_t l_mask = ( uint32_t( p_image.GetMaskRed() ) << 16 ) | ( uint32_t( p_image.GetMaskGreen() ) << 8 ) | p_image.GetMaskBlue();
 
 				for ( size_t i = 0; i < l_count; ++i )
 				{
-					if ( l_rgb[3 * i] == l_red && l_rgb[3 * i + 1] == l_green && l_rgb[3 * i + 2] == l_blue )
+					if ( l_colour( l_rgb + 3 * i ) == l_mask )
 					{
 						l_alpha[i] = 0;
 					}
 				}
-
-				p_image.SetMask( false );
 			}
 
-			return p_image.ConvertAlphaToMask( TRANSPARENT_BELOW );
+			std::vector< bool > l_used( size_t( 1 ) << 24 );
+
+			for ( size_t i = 0; i < l_count; ++i )
+			{
+				if ( l_alpha[i] >= TRANSPARENT_BELOW )
+				{
+					l_used[l_colour( l_rgb + 3 * i )] = true;
+				}
+			}
+
+			auto l_free = std::find( l_used.begin(), l_used.end(), false );
+
+			if ( l_free == l_used.end() )
+			{
+				return false;
+			}
+
+			uint32_t l_mask = uint32_t( l_free - l_used.begin() );
+			unsigned char l_red = uint8_t( l_mask >> 16 );
+			unsigned char l_green = uint8_t( l_mask >> 8 );
+			unsigned char l_blue = uint8_t( l_mask );
+
+			for ( size_t i = 0; i < l_count; ++i )
+			{
+				if ( l_alpha[i] < TRANSPARENT_BELOW )
+				{
+					l_rgb[3 * i] = l_red;
+					l_rgb[3 * i + 1] = l_green;
+					l_rgb[3 * i + 2] = l_blue;
+				}
+			}
+
+			p_image.ClearAlpha();
+			p_image.SetMaskColour( l_red, l_green, l_blue );
+			return true;
 		}
 
 		//! Writes the bytes to a new file beside p_path and renames it over p_path, or leaves nothing.
