@@ -97,7 +97,7 @@ namespace Iconsmith
 			return l_file.Read( p_bytes.data(), p_bytes.size() ) == p_bytes.size();
 		}
 
-		//! Turns the alpha channel (and a mask beside it) into a mask only, split at 128.
+		//! Turns the alpha channel and a mask into a mask only, split at 128, whose colour is not black.
 		/*!
 		The mask takes a colour no opaque pixel has. wxImage::ConvertAlphaToMask finds one through a
 		hash table of every colour, which costs more than the whole XPM encoding on a busy image; a
@@ -105,9 +105,15 @@ namespace Iconsmith
 		*/
 		bool AlphaToMask( wxImage & p_image )
 		{
-			if ( !p_image.HasAlpha() )
+			if ( !p_image.HasAlpha() && !p_image.HasMask() )
 			{
 				return true;
+			}
+
+			// A loader's mask goes through the alpha channel too: its colour may be black.
+			if ( !p_image.HasAlpha() )
+			{
+				p_image.InitAlpha();
 			}
 
 			unsigned char * l_rgb = p_image.GetData();
@@ -141,11 +147,19 @@ namespace Iconsmith
 				}
 			}
 
-			auto l_free = std::find( l_used.begin(), l_used.end(), false );
+			// Black is never the mask: the XPM writer names it "Black" even when it is the mask colour.
+			// The search starts where wxWidgets' own does, at red 1.
+			auto l_start = l_used.begin() + 0x010000;
+			auto l_free = std::find( l_start, l_used.end(), false );
 
 			if ( l_free == l_used.end() )
 			{
-				return false;
+				l_free = std::find( l_used.begin() + 1, l_start, false );
+
+				if ( l_free == l_start )
+				{
+					return false;
+				}
 			}
 
 			uint32_t l_mask = uint32_t( l_free - l_used.begin() );

@@ -92,6 +92,26 @@ namespace IconsmithTest
 		return l_image;
 	}
 
+	//! A picture of eight colours, black among them, for palette formats; with p_alpha, a quarter of it
+	//! is fully transparent black.
+	inline RgbaImage PalettePattern( int p_width, int p_height, bool p_alpha, uint32_t p_seed )
+	{
+		static uint8_t const COLOURS[8][3] = { { 0, 0, 0 }, { 255, 255, 255 }, { 255, 0, 0 }, { 0, 128, 0 },
+			{ 0, 0, 255 }, { 12, 34, 56 }, { 200, 100, 50 }, { 1, 0, 0 } };
+		RgbaImage l_image{ p_width, p_height, {} };
+		uint32_t l_state = p_seed;
+
+		for ( int i = 0; i < p_width * p_height; ++i )
+		{
+			l_state = l_state * 1664525u + 1013904223u;
+			bool l_clear = p_alpha && ( ( l_state >> 20 ) & 3 ) == 0;
+			uint8_t const * l_colour = COLOURS[l_clear ? 0 : ( l_state >> 24 ) & 7];
+			l_image.pixels.insert( l_image.pixels.end(), { l_colour[0], l_colour[1], l_colour[2], uint8_t( l_clear ? 0 : 255 ) } );
+		}
+
+		return l_image;
+	}
+
 	//! Writes the picture through ImageMagick to p_path (its format from the extension), with extra options.
 	inline bool MagickWrite( RgbaImage const & p_image, bool p_alpha, std::string const & p_path,
 		std::vector< std::string > const & p_options = {} )
@@ -131,13 +151,46 @@ namespace IconsmithTest
 		return p_image.pixels.size() == size_t( p_width ) * size_t( p_height ) * 4;
 	}
 
-	//! wxWidgets' reading of an XPM file: alpha 0 where the mask is, 255 elsewhere.
+	//! wxWidgets' reading of an XPM file as a program uses it once compiled in (the array of its C
+	//! strings): alpha 0 where the mask is, 255 elsewhere.
+	/*!
+	The strings hold no escapes or quotes, as the XPM writer's pixel characters include neither.
+	wxWidgets' XPM file reader is not used: it copies overlapping memory with strncpy on some files.
+	*/
 	inline bool WxReadXpm( std::string const & p_path, RgbaImage & p_image )
 	{
-		wxLogNull l_quiet;
-		wxImage l_image;
+		std::string l_text = ReadBytes( p_path );
+		std::vector< std::string > l_strings;
 
-		if ( !l_image.LoadFile( wxString::FromUTF8( p_path ), wxBITMAP_TYPE_XPM ) )
+		for ( size_t l_open = l_text.find( '"' ); l_open != std::string::npos; l_open = l_text.find( '"', l_open ) )
+		{
+			size_t l_close = l_text.find( '"', l_open + 1 );
+
+			if ( l_close == std::string::npos )
+			{
+				return false;
+			}
+
+			l_strings.push_back( l_text.substr( l_open + 1, l_close - l_open - 1 ) );
+			l_open = l_close + 1;
+		}
+
+		std::vector< char const * > l_data;
+
+		for ( std::string const & l_string : l_strings )
+		{
+			l_data.push_back( l_string.c_str() );
+		}
+
+		if ( l_data.empty() )
+		{
+			return false;
+		}
+
+		wxLogNull l_quiet;
+		wxImage l_image( l_data.data() );
+
+		if ( !l_image.IsOk() )
 		{
 			return false;
 		}

@@ -100,14 +100,17 @@ namespace
 	};
 }
 
-// An image written by ImageMagick, converted, and read back by ImageMagick and by wxWidgets: the same
+// An image written by ImageMagick (GIF: eight colours, its transparent colour black), converted, and read back by ImageMagick and by wxWidgets: the same
 // colours where the source is opaque enough, "None" exactly where its alpha is below 128.
 TEST_P( XpmRoundTrip, ReadersSeeTheSourceWithItsMask )
 {
 	RoundTripCase const & l_case = GetParam();
 	TrivetTest::TempFolder l_folder;
 	std::string l_source = l_folder.File( std::string( "picture." ) + l_case.format );
-	RgbaImage l_pattern = Pattern( l_case.width, l_case.height, l_case.alpha, uint32_t( l_case.width * 31 + l_case.height ) );
+	uint32_t l_seed = uint32_t( l_case.width * 31 + l_case.height );
+	bool l_palette = std::string( l_case.format ) == "gif";
+	RgbaImage l_pattern = l_palette ? PalettePattern( l_case.width, l_case.height, l_case.alpha, l_seed )
+		: Pattern( l_case.width, l_case.height, l_case.alpha, l_seed );
 	ASSERT_TRUE( MagickWrite( l_pattern, l_case.alpha, l_source, l_case.options ) );
 	RgbaImage l_expected;
 	ASSERT_TRUE( MagickRead( l_source, l_case.width, l_case.height, l_expected ) );
@@ -160,7 +163,10 @@ INSTANTIATE_TEST_SUITE_P( Formats, XpmRoundTrip, testing::Values(
 	RoundTripCase{ "tga", true, 9, 2, { "-orient", "TopLeft" } },
 	RoundTripCase{ "tga", true, 9, 2, { "-compress", "RLE" } },
 	RoundTripCase{ "tga", false, 256, 256, {} },
-	RoundTripCase{ "tga", true, 256, 256, {} } ),
+	RoundTripCase{ "tga", true, 256, 256, {} },
+	RoundTripCase{ "gif", false, 16, 16, {} },
+	RoundTripCase{ "gif", true, 16, 16, {} },
+	RoundTripCase{ "gif", true, 256, 256, {} } ),
 	RoundTripName );
 
 TEST( XpmConversion, OutputIsTheFolderTheNameWithoutItsLastExtensionAndXpm )
