@@ -154,7 +154,7 @@ namespace
 	};
 }
 
-// Start-up: the window, shown and top, with the specified frame, controls and every image handler.
+// Start-up: the window, shown and top, with its fixed frame, its controls and every image handler.
 TEST_F( IconsmithWindow, StartsWithItsControlsAndImageHandlers )
 {
 	ASSERT_TRUE( wxTheApp->CallOnInit() );
