@@ -1,0 +1,3 @@
+#include "IconsmithApp.h"
+
+wxIMPLEMENT_APP( Iconsmith::IconsmithApp );
