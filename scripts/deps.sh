@@ -10,6 +10,7 @@ packages=(
   libboost-thread-dev libboost-date-time-dev libboost-system-dev
   libglew-dev libglu1-mesa libx11-dev libgl1-mesa-dri mesa-utils
   locales fonts-dejavu-core imagemagick xvfb xauth
+  libassimp-dev assimp-testmodels
 )
 
 missing=()
