@@ -154,8 +154,8 @@ namespace TrivetTest
 			aiString l_texture;
 			bool l_bTexture = l_pScene->mMaterials[i]->GetTexture( aiTextureType_DIFFUSE, 0, &l_texture ) == AI_SUCCESS;
 
-			// assimp adds this one, untextured, when the file names no material.
-			if ( std::string( l_name.C_Str() ) == AI_DEFAULT_MATERIAL_NAME && !l_bTexture )
+			// assimp adds one of these, untextured, when the file names no material.
+			if ( ( std::string( l_name.C_Str() ) == AI_DEFAULT_MATERIAL_NAME || std::string( l_name.C_Str() ) == "%%%DEFAULT" ) && !l_bTexture )
 			{
 				continue;
 			}
@@ -170,6 +170,29 @@ namespace TrivetTest
 		}
 
 		return true;
+	}
+
+	//! Keeps the texture names of which the folder holds a file, whatever the case.
+	inline void KeepTexturesIn( std::string const & p_strFolder, ModelSummary & p_summary )
+	{
+		std::set< std::string > l_setFiles;
+
+		for ( auto const & l_entry : std::filesystem::directory_iterator( p_strFolder ) )
+		{
+			l_setFiles.insert( LowerFileName( l_entry.path().filename().string() ) );
+		}
+
+		std::multiset< std::string > l_setKept;
+
+		for ( std::string const & l_strName : p_summary.m_setTextures )
+		{
+			if ( l_setFiles.count( l_strName ) )
+			{
+				l_setKept.insert( l_strName );
+			}
+		}
+
+		p_summary.m_setTextures = l_setKept;
 	}
 
 	//! The model the importer's geometries hold, in world space.

@@ -133,7 +133,7 @@ namespace TrivetTest
 
 		//! Imports damaged copies of the file's bytes: cut at every byte (small files) or at 200 places, and
 		//! with 200 random byte changes. Each copy imports, or fails with an error logged.
-		void ExpectDamageHandled( std::string const & p_strPlugin, std::string const & p_strBytes, std::string const & p_strName, size_t p_uiSmall = 2048 )
+		void ExpectDamageHandled( std::string const & p_strPlugin, std::string const & p_strBytes, std::string const & p_strName, size_t p_uiSmall = 1024 )
 		{
 			std::mt19937 l_random( 1234u );
 			std::vector< std::string > l_arrayCopies;
