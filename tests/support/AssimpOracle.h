@@ -305,7 +305,8 @@ namespace TrivetTest
 	}
 
 	//! The comparison of the engine's import with assimp's, file by file.
-	inline void ExpectSameModel( ModelSummary const & p_engine, ModelSummary const & p_oracle, float p_fTolerance, bool p_bCompareNodes = true )
+	//! p_iNodeProbes: how many of the node probes are compared (1: the origin only, 4: the whole transform).
+	inline void ExpectSameModel( ModelSummary const & p_engine, ModelSummary const & p_oracle, float p_fTolerance, bool p_bCompareNodes = true, int p_iNodeProbes = 4 )
 	{
 		EXPECT_EQ( p_oracle.m_uiFaces, p_engine.m_uiFaces );
 		std::string l_strMissing;
@@ -324,7 +325,7 @@ namespace TrivetTest
 				auto l_it = p_oracle.m_mapNodes.find( l_pair.first );
 				ASSERT_NE( l_it, p_oracle.m_mapNodes.end() ) << "assimp has no node " << l_pair.first;
 
-				for ( int p = 0; p < 4; ++p )
+				for ( int p = 0; p < p_iNodeProbes; ++p )
 				{
 					for ( int i = 0; i < 3; ++i )
 					{
