@@ -61,6 +61,8 @@ namespace TrivetTest
 		std::map< std::string, std::array< Vec3, 4 > > m_mapNodes;
 		size_t m_uiMaterials = 0;
 		std::multiset< std::string > m_setTextures;
+		//! Each material's diffuse colour, by name.
+		std::map< std::string, Vec3 > m_mapDiffuse;
 
 		void AddPosition( Vec3 const & p_pt )
 		{
@@ -161,6 +163,12 @@ namespace TrivetTest
 			}
 
 			++p_summary.m_uiMaterials;
+			aiColor3D l_diffuse;
+
+			if ( l_pScene->mMaterials[i]->Get( AI_MATKEY_COLOR_DIFFUSE, l_diffuse ) == AI_SUCCESS )
+			{
+				p_summary.m_mapDiffuse[l_name.C_Str()] = { l_diffuse.r, l_diffuse.g, l_diffuse.b };
+			}
 
 			// "$texture..." names stand for no texture.
 			if ( l_bTexture && l_texture.C_Str()[0] != '$' )
@@ -258,6 +266,12 @@ namespace TrivetTest
 			++p_summary.m_uiMaterials;
 			Trivet3D::MaterialPtr l_pMaterial = p_materials.GetElementByName( l_strName );
 
+			if ( l_pMaterial && l_pMaterial->GetNbPasses() )
+			{
+				auto const & l_diffuse = l_pMaterial->GetPass( 0 )->GetDiffuse();
+				p_summary.m_mapDiffuse[l_strName] = { l_diffuse[0], l_diffuse[1], l_diffuse[2] };
+			}
+
 			for ( unsigned p = 0; l_pMaterial && p < l_pMaterial->GetNbPasses(); ++p )
 			{
 				Trivet3D::PassPtr l_pPass = l_pMaterial->GetPass( p );
@@ -337,5 +351,19 @@ namespace TrivetTest
 
 		EXPECT_EQ( p_oracle.m_uiMaterials, p_engine.m_uiMaterials );
 		EXPECT_EQ( p_oracle.m_setTextures, p_engine.m_setTextures );
+
+		// Materials both name: the same diffuse colour.
+		for ( auto const & l_pair : p_engine.m_mapDiffuse )
+		{
+			auto l_it = p_oracle.m_mapDiffuse.find( l_pair.first );
+
+			if ( l_it != p_oracle.m_mapDiffuse.end() )
+			{
+				for ( int i = 0; i < 3; ++i )
+				{
+					EXPECT_NEAR( l_it->second[i], l_pair.second[i], 1e-3f ) << "diffuse of " << l_pair.first << ", component " << i;
+				}
+			}
+		}
 	}
 }
