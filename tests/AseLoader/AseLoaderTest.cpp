@@ -279,3 +279,9 @@ TEST_F( AseLoaderTest, DamagedModelsAreHandled )
 	ExpectDamageHandled( "AseLoader", TempFolder::ReadAll( TestModelsFolder() + "/ASE/ThreeCubesGreen.ASE" ), "damaged.ase" );
 	ExpectDamageHandled( "AseLoader", TempFolder::ReadAll( TestModelsFolder() + "/ASE/TargetCameraAnim.ase" ), "camera.ase" );
 }
+
+TEST_F( AseLoaderTest, ANameOnTheLastLineWithoutLineEndIsRead )
+{
+	ASSERT_TRUE( ImportFile( "AseLoader", m_folder.Write( "last.ase", "*CAMERAOBJECT {\r\n\t*NODE_NAME \"last one\"" ) ) );
+	EXPECT_TRUE( m_pScene->GetNode( "last one" ) );
+}
