@@ -11,6 +11,7 @@ packages=(
   libglew-dev libglu1-mesa libx11-dev libgl1-mesa-dri mesa-utils
   libwxgtk3.2-dev
   locales fonts-dejavu-core imagemagick xvfb xauth
+  libassimp-dev assimp-testmodels
 )
 
 missing=()
