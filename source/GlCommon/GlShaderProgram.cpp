@@ -1,5 +1,7 @@
 #include "GlCommon/GlShaderProgram.h"
 
+#include "GlCommon/GlPipeline.h"
+#include "GlCommon/GlRenderSystem.h"
 #include "GlCommon/GlShaderObject.h"
 
 #include "Trivet3D/main/Logger.h"
@@ -92,12 +94,7 @@ namespace Trivet3D
 
 	GlShaderProgram::~GlShaderProgram()
 	{
-		RenderSystem * l_pRenderSystem = RenderSystem::GetSingletonPtr();
-
-		if ( l_pRenderSystem && l_pRenderSystem->GetCurrentShaderProgram() == this )
-		{
-			l_pRenderSystem->SetCurrentShaderProgram( nullptr );
-		}
+		GlRenderSystem::ForgetShaderProgram( this );
 
 		{
 			ScopedLock l_lock( Root::sm_mutex );
@@ -292,6 +289,8 @@ namespace Trivet3D
 	{
 		if ( m_uiProgramName != 0 && glDeleteProgram )
 		{
+			// The driver may give the name to the next program: its cached locations go now.
+			GlPipeline::ForgetProgramObject( m_uiProgramName );
 			glDeleteProgram( m_uiProgramName );
 		}
 
