@@ -121,8 +121,8 @@ namespace Trivet3D
 			return true;
 		}
 
-		// Every entry point the driver has, core profiles included.
-		glewExperimental = GL_TRUE;
+		// glewExperimental stays off: it would report every version whose entry points the library has,
+		// whatever the context's own version.
 		GLenum l_eError = glewInit();
 
 		if ( l_eError != GLEW_OK )
@@ -276,8 +276,9 @@ namespace Trivet3D
 			break;
 
 		case eTriangleFan:
+			// A fan of n triangles has n + 2 vertices, as a strip has.
 			l_eMode = GL_TRIANGLE_FAN;
-			l_ullCount = p_uiPrimitiveCount + 1ull;
+			l_ullCount = p_uiPrimitiveCount + 2ull;
 			break;
 
 		case eQuads:
