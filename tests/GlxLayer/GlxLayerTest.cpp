@@ -90,12 +90,11 @@ TEST( GlxSurface, RefusesHandlesThatAreNoWindows )
 {
 	GlWindow::InitialiseX();
 	std::size_t l_errors = GlWindow::XErrors().size();
-	unsigned long l_gone = 0;
-	{
-		BareXWindow l_window;
-		ASSERT_TRUE( l_window.IsOk() );
-		l_gone = l_window.GetWindow();
-	}
+	// Destroyed, with its connection kept open so that the server cannot give its id to another client.
+	BareXWindow l_window;
+	ASSERT_TRUE( l_window.IsOk() );
+	unsigned long const l_gone = l_window.GetWindow();
+	l_window.Destroy();
 
 	struct Case { char const * m_name; unsigned long m_handle; char const * m_error; };
 	Case const l_cases[] =
