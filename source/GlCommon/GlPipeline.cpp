@@ -170,7 +170,8 @@ namespace Trivet3D
 		Point3 l_axis;
 		Trivet::Math::Angle l_angle;
 		p_rotation.ToAxisAngle( l_axis, l_angle );
-		glRotatef( l_angle.GetDegrees(), l_axis[0], l_axis[1], l_axis[2] );
+		// The engine's stack turns by the quaternion's matrix, which is glRotatef's of the opposite angle.
+		glRotatef( -l_angle.GetDegrees(), l_axis[0], l_axis[1], l_axis[2] );
 		return true;
 	}
 
