@@ -80,7 +80,7 @@ namespace Trivet3D
 				break;
 
 			case eUsageTangent:
-				if ( glTangentPointerEXT )
+				if ( GLEW_EXT_coordinate_frame && glTangentPointerEXT )
 				{
 					glEnableClientState( GL_TANGENT_ARRAY_EXT );
 					glTangentPointerEXT( l_eType, l_iStride, const_cast< void * >( l_pOffset ) );
@@ -118,7 +118,7 @@ namespace Trivet3D
 		glDisableClientState( GL_VERTEX_ARRAY );
 		glDisableClientState( GL_NORMAL_ARRAY );
 
-		if ( glTangentPointerEXT )
+		if ( GLEW_EXT_coordinate_frame && glTangentPointerEXT )
 		{
 			glDisableClientState( GL_TANGENT_ARRAY_EXT );
 		}
