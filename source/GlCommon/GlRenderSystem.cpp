@@ -302,9 +302,10 @@ namespace Trivet3D
 			return;
 		}
 
-		// Counts that GLsizei cannot hold draw nothing rather than a wrapped count.
-		if ( l_ullCount > 0x7fffffffull || p_uiFirstIndex > 0x3fffffffu )
+		// A count that GLsizei cannot hold draws nothing rather than a wrapped count.
+		if ( l_ullCount > 0x7fffffffull )
 		{
+			Logger::LogError( "GlRenderSystem :: DrawIndexedPrimitives - %u primitives of type %d are more than one draw can take", p_uiPrimitiveCount, int( p_eType ) );
 			return;
 		}
 

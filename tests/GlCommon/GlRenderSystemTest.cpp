@@ -412,6 +412,18 @@ TEST( GlRenderSystem, DrawsIndexedPrimitives )
 		EXPECT_EQ( GLenum( GL_NO_ERROR ), glGetError() );
 	}
 
+	// A count past what one draw takes is refused with a line, not wrapped.
+	{
+		LogCapture l_log;
+		glBeginQuery( GL_PRIMITIVES_GENERATED, l_query );
+		l_renderSystem.DrawIndexedPrimitives( Trivet3D::eTriangles, 0, 32, 0, 0x80000000u );
+		glEndQuery( GL_PRIMITIVES_GENERATED );
+		GLuint l_uiGenerated = 1;
+		glGetQueryObjectuiv( l_query, GL_QUERY_RESULT, &l_uiGenerated );
+		EXPECT_EQ( 0u, l_uiGenerated );
+		EXPECT_EQ( std::vector< std::string >{ "***ERROR*** GlRenderSystem :: DrawIndexedPrimitives - 2147483648 primitives of type 0 are more than one draw can take" }, l_log.Messages() );
+	}
+
 	glDeleteQueries( 1, &l_query );
 	glDisableClientState( GL_VERTEX_ARRAY );
 	glDeleteBuffers( 2, l_buffers );
