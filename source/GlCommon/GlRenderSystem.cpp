@@ -97,6 +97,18 @@ namespace Trivet3D
 		GlPipeline::InitFunctions();
 	}
 
+	void GlRenderSystem::_resetProcessState()
+	{
+		sm_extensionsLoaded = false;
+		sm_quadsRefusalLogged = false;
+		sm_useVertexBufferObjects = false;
+		sm_initialised = false;
+		sm_useShaders = false;
+		sm_forceShaders = false;
+		sm_useMultiTexturing = false;
+		sm_useGeometryShaders = false;
+	}
+
 	void GlRenderSystem::Delete()
 	{
 		Cleanup();
