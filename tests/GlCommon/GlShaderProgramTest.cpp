@@ -308,17 +308,7 @@ namespace
 		"  gl_FragColor = vec4( s );\n"
 		"}\n";
 
-	//! Engine variable factories: the variable, with values 1, 2, 3 ... in storage order.
-	template< class V >
-	FrameVariablePtr MakeVariable( std::string const & p_strName, unsigned int p_uiOccurrences = 1 )
-	{
-		std::shared_ptr< V > l_pVariable = std::make_shared< V >( p_uiOccurrences );
-		l_pVariable->SetName( p_strName );
-		std::size_t l_uiCount = sizeof( *l_pVariable->GetValues() ) ? 0 : 0;
-		( void )l_uiCount;
-		return l_pVariable;
-	}
-
+	//! Values 1, 2, 3 ... in storage order.
 	template< class V >
 	void FillValues( V & p_variable, std::size_t p_uiCount )
 	{
