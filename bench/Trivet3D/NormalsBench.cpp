@@ -118,5 +118,6 @@ static void FineIcosaedron( benchmark::State & p_state )
 
 BENCHMARK( SmoothNormals )->Unit( benchmark::kMillisecond );
 BENCHMARK( FlatAndSmoothNormals )->Unit( benchmark::kMillisecond );
-BENCHMARK( FineSphere )->Arg( 100 )->Arg( 316 )->Arg( 1000 )->Unit( benchmark::kMillisecond );
-BENCHMARK( FineIcosaedron )->Arg( 5 )->Arg( 7 )->Arg( 9 )->Unit( benchmark::kMillisecond );
+// Several builds of the largest cases: the first one on a cold heap pays the page faults of fresh memory.
+BENCHMARK( FineSphere )->Arg( 100 )->Arg( 316 )->Arg( 1000 )->Unit( benchmark::kMillisecond )->MinTime( 2.0 );
+BENCHMARK( FineIcosaedron )->Arg( 5 )->Arg( 7 )->Arg( 9 )->Unit( benchmark::kMillisecond )->MinTime( 2.0 );
