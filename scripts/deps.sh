@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  libglm-dev libeigen3-dev libosd-dev libassimp-dev glslang-tools
+  libglm-dev libeigen3-dev libosd-dev glslang-tools
   libfreeimage-dev libfreetype-dev
   libboost-thread-dev libboost-date-time-dev libboost-system-dev
   libglew-dev libglu1-mesa libx11-dev libgl1-mesa-dri mesa-utils
