@@ -9,9 +9,16 @@ function(trivet_add_plugin name)
 endfunction()
 
 # One test program per *Test.cpp file of a folder; its cases are registered with CTest
-# as "<area>.<Suite>.<Case>".
+# as "<area>.<Suite>.<Case>", each with a time-out (TRIVET_TEST_TIMEOUT seconds unless TIMEOUT
+# says more). Areas missing from TRIVET_TEST_AREAS (when it is set) are not built.
 function(trivet_add_tests folder)
-  cmake_parse_arguments(ARG "" "AREA" "LIBRARIES" ${ARGN})
+  cmake_parse_arguments(ARG "" "AREA;TIMEOUT" "LIBRARIES" ${ARGN})
+  if(TRIVET_TEST_AREAS AND NOT ARG_AREA IN_LIST TRIVET_TEST_AREAS)
+    return()
+  endif()
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT ${TRIVET_TEST_TIMEOUT})
+  endif()
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*Test.cpp)
   foreach(src ${tests})
     get_filename_component(stem ${src} NAME_WE)
@@ -24,6 +31,7 @@ function(trivet_add_tests folder)
     endif()
     gtest_discover_tests(${target} WORKING_DIRECTORY ${TRIVET_OUTPUT_DIR} DISCOVERY_TIMEOUT 60
       TEST_PREFIX "${ARG_AREA}."
-      PROPERTIES ENVIRONMENT "TRIVET_BIN_DIR=${TRIVET_OUTPUT_DIR};TRIVET_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+      PROPERTIES TIMEOUT ${ARG_TIMEOUT}
+        ENVIRONMENT "TRIVET_BIN_DIR=${TRIVET_OUTPUT_DIR};TRIVET_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
   endforeach()
 endfunction()
