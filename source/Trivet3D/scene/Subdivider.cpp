@@ -443,6 +443,13 @@ namespace Trivet3D
 			}
 		}
 
+		// No event could take the lists: the worker gives them back itself, as without buffer generation.
+		if ( l_bDone && m_bGenerateBuffers && !l_bPosted && m_submesh )
+		{
+			m_submesh->SetPoints( m_points );
+			m_submesh->SetSmoothGroups( m_smoothGroups );
+		}
+
 		// Without an event to give the lists back, the submesh is free again now.
 		if ( !l_bPosted && l_pSubmesh )
 		{

@@ -506,6 +506,28 @@ TEST_F( Subdivider, SubmeshGoneBeforeTheRun )
 	EXPECT_TRUE( Logged( "***ERROR*** Subdivider :: Subdivide - The submesh has gone" ) );
 }
 
+// A threaded run whose frame event cannot be posted (the submesh has no shared owner) gives the lists back on
+// the worker: the division is not lost, and the submesh is free again.
+TEST_F( Subdivider, ThreadedRunWithoutItsEventGivesTheListsBack )
+{
+	Submesh l_submesh( 1 );
+	l_submesh.AddPoint( 0.0f, 0.0f, 0.0f );
+	l_submesh.AddPoint( 1.0f, 0.0f, 0.0f );
+	l_submesh.AddPoint( 0.0f, 1.0f, 0.0f );
+	ASSERT_TRUE( l_submesh.AddFace( 0, 1, 2, 0 ) );
+	std::shared_ptr< TestDivider > l_pDivider = std::make_shared< TestDivider >( &l_submesh );
+	l_pDivider->m_pass = &Subdivider::MidpointPass;
+	l_pDivider->Subdivide( P3( 0.0f, 0.0f, 0.0f ), true, true );
+	l_pDivider->WaitForThread();
+	EXPECT_TRUE( Logged( "***WARNING*** Subdivider :: Subdivide - The submesh is not held by a shared pointer, its buffers are not rebuilt" ) );
+	EXPECT_EQ( 4u, l_submesh.GetNbFaces() );
+	EXPECT_EQ( 6u, l_submesh.GetNbPoints() );
+	EXPECT_FALSE( l_submesh.IsDividing() );
+	FireQueue();
+	EXPECT_EQ( 0u, Initialisations() );
+	l_pDivider->Cleanup();
+}
+
 // Destroying or cleaning up a divider that is not held by a shared pointer waits for its worker, which
 // never runs on a half-destroyed divider.
 TEST_F( Subdivider, DestroyAndCleanupWaitForTheWorker )
