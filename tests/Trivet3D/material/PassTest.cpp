@@ -321,10 +321,13 @@ TEST_F( Pass, SetShaderRebindsOnTheRenderThread )
 	l_manager.Update();
 	EXPECT_EQ( Log().Count( "PassRenderer::Initialise" ), 1u );
 
-	// A pass of no material has no queue: its renderer is initialised at once.
+	// A pass of no material (or of one not managed yet) has no queue: its renderer is not touched on the
+	// calling thread, and is rebound by the pass's next initialisation.
 	Pass_t l_alone;
 	Log().Clear();
-	l_alone.SetShader( Trivet3D::ShaderProgramPtr() );
+	l_alone.SetShader( l_pProgram );
+	EXPECT_EQ( Log().Count( "PassRenderer::Initialise" ), 0u );
+	l_alone.Initialise();
 	EXPECT_EQ( Log().Count( "PassRenderer::Initialise" ), 1u );
 }
 
