@@ -462,7 +462,15 @@ TEST_F( Pass, UnitsChangeWhileTheRenderThreadDraws )
 		}
 	} );
 
-	for ( int l_iRound = 0; l_iRound < 40; ++l_iRound )
+	// The edits start once the render thread draws, and go on until it drew again.
+	while ( l_uiFrames == 0 )
+	{
+		std::this_thread::yield();
+	}
+
+	unsigned int const l_uiFirst = l_uiFrames;
+
+	for ( int l_iRound = 0; l_iRound < 40 || l_uiFrames == l_uiFirst; ++l_iRound )
 	{
 		for ( int i = 0; i < 16; ++i )
 		{
