@@ -109,6 +109,9 @@ namespace TrivetTest
 		std::size_t AddWindow( int p_iWidth = 64, int p_iHeight = 64 )
 		{
 			m_arrayHosts.push_back( std::make_unique< BareXWindow >( p_iWidth, p_iHeight ) );
+			// Side by side, clear of each other: the server keeps no pixels of a covered window.
+			XMoveWindow( m_arrayHosts.back()->GetDisplay(), m_arrayHosts.back()->GetWindow(), int( 20 + 110 * ( m_arrayHosts.size() - 1 ) ), 20 );
+			XSync( m_arrayHosts.back()->GetDisplay(), False );
 			Trivet3D::RenderWindowPtr l_pWindow = m_pRoot->CreateRenderWindow( m_pScene, m_arrayHosts.back()->GetWindow(), p_iWidth, p_iHeight, Trivet3D::Viewport::e3DView );
 
 			if ( l_pWindow )
