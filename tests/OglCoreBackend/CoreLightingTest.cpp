@@ -1,5 +1,9 @@
 #include "CoreEngine.h"
 
+#include "Trivet3D/scene/Light.h"
+
+#include "trivetutils/ScopedLock.h"
+
 #include <gtest/gtest.h>
 
 using TrivetTest::CoreEngine;
@@ -165,4 +169,43 @@ TEST( CoreLighting, LitCubesWithAGlslProgramHaveTheHandComputedColours )
 	{
 		CheckLitCube( l_case, true );
 	}
+}
+
+TEST( CoreLighting, EveryProgramOfAFrameGetsTheLightsAndTheirChanges )
+{
+	// Two cubes in one frame, the left one through the default program, the right one through a GLSL
+	// program; one directional light along +z, whose colour changes while frames are drawn.
+	CoreEngine l_engine;
+	ASSERT_TRUE( l_engine.IsLoaded() );
+	std::string const l_strVertex = l_engine.GetFolder().Write( "lit.vert", LitVertex );
+	std::string const l_strFragment = l_engine.GetFolder().Write( "lit.frag", LitFragment );
+	std::string const l_strColours = "\t\tambient 0.5 0.5 0.5 1\n\t\tdiffuse 0.8 0.6 0.4 1\n\t\temissive 0 0 0 1\n\t\tspecular 0 0 0 1\n";
+	ASSERT_TRUE( l_engine.Parse( "ambient_light 0.2 0.2 0.2 1\n"
+		"material Plain\n{\n\tpass\n\t{\n" + l_strColours + "\t}\n}\n"
+		"material Shaded\n{\n\tpass\n\t{\n" + l_strColours + "\t\tgl_shader_program\n\t\t{\n\t\t\tvertex_program\n\t\t\t{\n\t\t\t\tfile " + l_strVertex + "\n\t\t\t}\n"
+		"\t\t\tpixel_program\n\t\t\t{\n\t\t\t\tfile " + l_strFragment + "\n\t\t\t}\n\t\t}\n\t}\n}\n"
+		"scene_node LeftNode\n{\n\tposition -1.5 0 0\n}\n"
+		"object Left\n{\n\tparent LeftNode\n\tmesh LeftMesh\n\t{\n\t\ttype cube 1 1 1\n\t\tmaterial Plain\n\t}\n}\n"
+		"scene_node RightNode\n{\n\tposition 1.5 0 0\n}\n"
+		"object Right\n{\n\tparent RightNode\n\tmesh RightMesh\n\t{\n\t\ttype cube 1 1 1\n\t\tmaterial Shaded\n\t}\n}\n"
+		"scene_node LightNode\n{\n}\n"
+		"light Sun\n{\n\tparent LightNode\n\ttype directional\n\tposition 0 0 1\n\tambient 0 0 0\n\tdiffuse 1 1 1\n\tspecular 0 0 0\n}\n" ) );
+	l_engine.AddWindow();
+	ASSERT_TRUE( l_engine.WaitFrames( 4 ) );
+	// Left cube's face centre at x = 20, right one's at x = 44 (the eye is 10 units away).
+	Rgb l_left = l_engine.Pixel( 0, 20, 32 );
+	Rgb l_right = l_engine.Pixel( 0, 44, 32 );
+	EXPECT_TRUE( Near( l_left, 0.9f, 0.7f, 0.5f ) ) << Describe( l_left );
+	EXPECT_TRUE( Near( l_right, 0.9f, 0.7f, 0.5f ) ) << Describe( l_right );
+	{
+		Trivet3D::Scene::LightPtrStrMap const l_mapLights = l_engine.GetScene()->GetLights();
+		ASSERT_EQ( 1u, l_mapLights.size() );
+		Trivet::MultiThreading::ScopedLock l_lock( Trivet3D::Root::sm_mutex );
+		l_mapLights.begin()->second->SetDiffuse( 0.5f, 0.0f, 1.0f );
+	}
+	ASSERT_TRUE( l_engine.WaitFrames( 2 ) );
+	l_left = l_engine.Pixel( 0, 20, 32 );
+	l_right = l_engine.Pixel( 0, 44, 32 );
+	EXPECT_TRUE( Near( l_left, 0.1f + 0.4f, 0.1f, 0.1f + 0.4f ) ) << Describe( l_left );
+	EXPECT_TRUE( Near( l_right, 0.1f + 0.4f, 0.1f, 0.1f + 0.4f ) ) << Describe( l_right );
 }
