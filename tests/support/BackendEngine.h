@@ -131,14 +131,14 @@ namespace TrivetTest
 			return l_parser.ParseFile( Trivet::String( m_folder.Write( p_strName, p_strScript ) ), std::shared_ptr< Trivet3D::SceneNode >() );
 		}
 
-		//! A new 3D render window of the main scene on a new X window; its index in the engine's windows.
-		std::size_t AddWindow( int p_iWidth = 64, int p_iHeight = 64 )
+		//! A new render window of the main scene on a new X window; its index in the engine's windows.
+		std::size_t AddWindow( int p_iWidth = 64, int p_iHeight = 64, Trivet3D::Viewport::eTYPE p_eType = Trivet3D::Viewport::e3DView )
 		{
 			m_arrayHosts.push_back( std::make_unique< BareXWindow >( p_iWidth, p_iHeight ) );
 			// Side by side, clear of each other: the server keeps no pixels of a covered window.
 			XMoveWindow( m_arrayHosts.back()->GetDisplay(), m_arrayHosts.back()->GetWindow(), int( 20 + 110 * ( m_arrayHosts.size() - 1 ) ), 20 );
 			XSync( m_arrayHosts.back()->GetDisplay(), False );
-			Trivet3D::RenderWindowPtr l_pWindow = m_pRoot->CreateRenderWindow( m_pScene, m_arrayHosts.back()->GetWindow(), p_iWidth, p_iHeight, Trivet3D::Viewport::e3DView );
+			Trivet3D::RenderWindowPtr l_pWindow = m_pRoot->CreateRenderWindow( m_pScene, m_arrayHosts.back()->GetWindow(), p_iWidth, p_iHeight, p_eType );
 
 			if ( l_pWindow )
 			{
