@@ -256,6 +256,42 @@ namespace TrivetTest
 		std::vector< Trivet3D::RenderWindowPtr > m_arrayWindows;
 	};
 
+	//! A 2 x 2 24-bit BMP: red top left, green top right, blue bottom left, white bottom right.
+	inline std::string TwoByTwoBmp()
+	{
+		std::string l_strBytes;
+		auto l_put = [&l_strBytes]( uint32_t p_uiValue, int p_iBytes )
+		{
+			for ( int i = 0; i < p_iBytes; ++i )
+			{
+				l_strBytes.push_back( char( ( p_uiValue >> ( 8 * i ) ) & 0xFF ) );
+			}
+		};
+		l_strBytes = "BM";
+		l_put( 14 + 40 + 16, 4 );
+		l_put( 0, 4 );
+		l_put( 14 + 40, 4 );
+		l_put( 40, 4 );
+		l_put( 2, 4 );
+		l_put( 2, 4 );
+		l_put( 1, 2 );
+		l_put( 24, 2 );
+		l_put( 0, 4 );
+		l_put( 16, 4 );
+		l_put( 2835, 4 );
+		l_put( 2835, 4 );
+		l_put( 0, 4 );
+		l_put( 0, 4 );
+		// Rows bottom first, pixels as blue, green, red, each row padded to 4 bytes.
+		l_put( 0x0000FF, 3 );
+		l_put( 0xFFFFFF, 3 );
+		l_put( 0, 2 );
+		l_put( 0xFF0000, 3 );
+		l_put( 0x00FF00, 3 );
+		l_put( 0, 2 );
+		return l_strBytes;
+	}
+
 	inline std::string Describe( Rgb const & p_pixel )
 	{
 		return "(" + std::to_string( p_pixel.r ) + ", " + std::to_string( p_pixel.g ) + ", " + std::to_string( p_pixel.b ) + ")";
