@@ -7,6 +7,7 @@
 
 #include "Trivet3D/material/Pass.h"
 #include "Trivet3D/material/TextureUnit.h"
+#include "Trivet3D/render_system/Pipeline.h"
 
 namespace Trivet3D
 {
@@ -43,7 +44,7 @@ namespace Trivet3D
 		}
 		else if ( OglCoreBackend * l_pRenderSystem = OglCoreBackend::GetSingletonPtr() )
 		{
-			l_pReturn = l_pRenderSystem->GetDefaultProgram();
+			l_pReturn = l_pRenderSystem->GetBuiltinProgram();
 		}
 
 		return l_pReturn;
@@ -95,9 +96,9 @@ namespace Trivet3D
 
 			if ( OglCoreBackend * l_pRenderSystem = OglCoreBackend::GetSingletonPtr() )
 			{
-				if ( std::shared_ptr< Gl3ShaderProgram > l_pDefault = l_pRenderSystem->GetDefaultProgram() )
+				if ( std::shared_ptr< Gl3ShaderProgram > l_pBuiltin = l_pRenderSystem->GetBuiltinProgram() )
 				{
-					l_pDefault->End();
+					l_pBuiltin->End();
 				}
 			}
 		}
@@ -120,8 +121,12 @@ namespace Trivet3D
 
 			if ( OglCoreBackend * l_pRenderSystem = OglCoreBackend::GetSingletonPtr() )
 			{
-				l_pRenderSystem->SetDefaultTextured( l_pUnit && l_pUnit->IsTextured() );
+				l_pRenderSystem->SetBuiltinSwitches( *l_pProgram, l_pUnit && l_pUnit->IsTextured() );
 			}
+
+			// Overlays and texts draw without the submesh renderer, which uploads them otherwise.
+			Pipeline::ApplyProjection();
+			Pipeline::ApplyMatrices();
 		}
 
 		l_pProgram->SetMaterialAmbient( m_pTarget->GetAmbient() );
@@ -129,5 +134,10 @@ namespace Trivet3D
 		l_pProgram->SetMaterialSpecular( m_pTarget->GetSpecular() );
 		l_pProgram->SetMaterialEmissive( m_pTarget->GetEmissive() );
 		l_pProgram->SetMaterialShininess( m_pTarget->GetShininess() );
+
+		if ( m_bDefaultBegun )
+		{
+			l_pProgram->ApplyAllVariables();
+		}
 	}
 }
