@@ -5,6 +5,7 @@
 #include "OglCompatBackend/Gl2PassRenderer.h"
 #include "OglCompatBackend/Gl2ShaderProgram.h"
 #include "OglCompatBackend/GlVbIndexBuffer.h"
+#include "OglCompatBackend/GlVbVertexBuffer.h"
 #include "OglCompatBackend/OglCompatBackend.h"
 
 #include "GlCommon/GlEnum.h"
@@ -67,15 +68,23 @@ namespace Trivet3D
 
 		if ( l_pProgram && l_pProgram->IsLinked() )
 		{
-			// Only a buffer object feeds a program's attributes; a client-memory buffer keeps its arrays.
+			// Each kind of buffer binds the program's attributes its own way.
 			if ( GlVboVertexBuffer * l_pVbo = dynamic_cast< GlVboVertexBuffer * >( m_vertex.get() ) )
 			{
 				l_pVbo->SetShader( l_pProgram );
+			}
+			else if ( GlVbVertexBuffer * l_pClient = dynamic_cast< GlVbVertexBuffer * >( m_vertex.get() ) )
+			{
+				l_pClient->SetShader( l_pProgram );
 			}
 
 			// Colours written by the pass and lights changed since the bind reach this draw.
 			l_pProgram->ApplyAllVariables();
 			Pipeline::ApplyMatrices();
+		}
+		else if ( GlVbVertexBuffer * l_pClient = dynamic_cast< GlVbVertexBuffer * >( m_vertex.get() ) )
+		{
+			l_pClient->SetShader( nullptr );
 		}
 
 		m_vertex->Activate();
