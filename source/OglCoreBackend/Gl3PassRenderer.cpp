@@ -90,18 +90,8 @@ namespace Trivet3D
 			glEnable( GL_DEPTH_TEST );
 		}
 
-		if ( m_bDefaultBegun )
-		{
-			m_bDefaultBegun = false;
-
-			if ( OglCoreBackend * l_pRenderSystem = OglCoreBackend::GetSingletonPtr() )
-			{
-				if ( std::shared_ptr< Gl3ShaderProgram > l_pBuiltin = l_pRenderSystem->GetBuiltinProgram() )
-				{
-					l_pBuiltin->End();
-				}
-			}
-		}
+		// A built-in program stays bound: every draw of this back-end binds its program anyway.
+		m_bDefaultBegun = false;
 	}
 
 	void Gl3PassRenderer::_applyMaterial()
@@ -113,20 +103,26 @@ namespace Trivet3D
 			return;
 		}
 
+		OglCoreBackend * l_pRenderSystem = OglCoreBackend::GetSingletonPtr();
+		bool const l_bOverlays = l_pRenderSystem && l_pRenderSystem->IsDrawingOverlays();
+
 		if ( !m_pTarget->HasShader() )
 		{
 			l_pProgram->Begin();
 			m_bDefaultBegun = true;
 			TextureUnitPtr l_pUnit = m_pTarget->GetTextureUnit( 0 );
 
-			if ( OglCoreBackend * l_pRenderSystem = OglCoreBackend::GetSingletonPtr() )
+			if ( l_pRenderSystem )
 			{
 				l_pRenderSystem->SetBuiltinSwitches( *l_pProgram, l_pUnit && l_pUnit->IsTextured() );
 			}
 
-			// Overlays and texts draw without the submesh renderer, which uploads them otherwise.
-			Pipeline::ApplyProjection();
-			Pipeline::ApplyMatrices();
+			if ( l_bOverlays )
+			{
+				// Overlays and texts draw without the submesh renderer, which uploads them otherwise.
+				Pipeline::ApplyProjection();
+				Pipeline::ApplyMatrices();
+			}
 		}
 
 		l_pProgram->SetMaterialAmbient( m_pTarget->GetAmbient() );
@@ -135,7 +131,7 @@ namespace Trivet3D
 		l_pProgram->SetMaterialEmissive( m_pTarget->GetEmissive() );
 		l_pProgram->SetMaterialShininess( m_pTarget->GetShininess() );
 
-		if ( m_bDefaultBegun )
+		if ( m_bDefaultBegun && l_bOverlays )
 		{
 			l_pProgram->ApplyAllVariables();
 		}

@@ -191,18 +191,30 @@ namespace Trivet3D
 
 	void OglCoreBackend::SetBuiltinSwitches( Gl3ShaderProgram const & p_program, bool p_bTextured )
 	{
+		Switches & l_switches = m_switches[&p_program == m_pOverlayProgram.get() ? 1 : 0];
 		GLuint const l_uiProgram = p_program.GetProgramObject();
-		GLint const l_iTextured = glGetUniformLocation( l_uiProgram, "in_Textured" );
-		GLint const l_iVertexColour = glGetUniformLocation( l_uiProgram, "in_VertexColour" );
 
-		if ( l_iTextured != -1 )
+		if ( l_switches.m_uiProgram != l_uiProgram )
 		{
-			glUniform1i( l_iTextured, p_bTextured ? 1 : 0 );
+			l_switches = Switches();
+			l_switches.m_uiProgram = l_uiProgram;
+			l_switches.m_iTextured = glGetUniformLocation( l_uiProgram, "in_Textured" );
+			l_switches.m_iVertexColour = glGetUniformLocation( l_uiProgram, "in_VertexColour" );
 		}
 
-		if ( l_iVertexColour != -1 )
+		int const l_iTextured = p_bTextured ? 1 : 0;
+		int const l_iVertexColour = m_bOverlayVertexColour ? 1 : 0;
+
+		if ( l_switches.m_iTextured != -1 && l_switches.m_iTexturedValue != l_iTextured )
 		{
-			glUniform1i( l_iVertexColour, m_bOverlayVertexColour ? 1 : 0 );
+			glUniform1i( l_switches.m_iTextured, l_iTextured );
+			l_switches.m_iTexturedValue = l_iTextured;
+		}
+
+		if ( l_switches.m_iVertexColour != -1 && l_switches.m_iVertexColourValue != l_iVertexColour )
+		{
+			glUniform1i( l_switches.m_iVertexColour, l_iVertexColour );
+			l_switches.m_iVertexColourValue = l_iVertexColour;
 		}
 	}
 
@@ -330,5 +342,7 @@ namespace Trivet3D
 
 		m_bDefaultFailed = false;
 		m_bOverlayFailed = false;
+		m_switches[0] = Switches();
+		m_switches[1] = Switches();
 	}
 }

@@ -89,6 +89,10 @@ namespace Trivet3D
 		//! The built-in programs could not be built: not tried again.
 		bool m_bDefaultFailed;
 		std::shared_ptr< Gl3ShaderProgram > m_pOverlayProgram;
+		//! Per built-in program (default, overlay): locations of "in_Textured" and "in_VertexColour" and
+		//! the values they hold (-1: not set yet).
+		struct Switches { uint32_t m_uiProgram = 0; int m_iTextured = -1; int m_iVertexColour = -1; int m_iTexturedValue = -1; int m_iVertexColourValue = -1; };
+		Switches m_switches[2];
 		bool m_bOverlayFailed;
 		bool m_bDrawingOverlays;
 		bool m_bOverlayVertexColour;
