@@ -7,11 +7,15 @@
 #include "Trivet3D/main/FrameEvent.h"
 #include "Trivet3D/main/RenderWindow.h"
 #include "Trivet3D/main/Root.h"
+#include "Trivet3D/render_system/Context.h"
+#include "Trivet3D/render_system/RenderSystem.h"
 #include "Trivet3D/scene/Scene.h"
 #include "Trivet3D/scene/SceneManager.h"
 #include "Trivet3D/script/SceneFileParser.h"
 
 #include <gtest/gtest.h>
+
+#include <GL/gl.h>
 
 // After GoogleTest and the engine: Xlib's macros clash with their names.
 #include <X11/Xlib.h>
@@ -75,8 +79,8 @@ namespace TrivetTest
 	class CallEvent : public Trivet3D::FrameEvent
 	{
 	public:
-		CallEvent( std::function< void() > p_function, std::shared_ptr< std::atomic< bool > > const & p_pDone )
-			: FrameEvent( eQueueRender )
+		CallEvent( std::function< void() > p_function, std::shared_ptr< std::atomic< bool > > const & p_pDone, eTYPE p_eType = eQueueRender )
+			: FrameEvent( p_eType )
 			, m_function( std::move( p_function ) )
 			, m_pDone( p_pDone )
 		{
@@ -197,28 +201,51 @@ namespace TrivetTest
 			m_arrayWindows[p_uiIndex].reset();
 		}
 
-		//! The window's shown image, row 0 at the top, read from the X server.
+		//! The window's last image, row 0 at the top: read on the render thread once a frame has ended, from
+		//! the window's back buffer (the X server keeps no pixels of a window that another test covers).
 		std::vector< Rgb > Image( std::size_t p_uiWindow, int & p_iWidth, int & p_iHeight )
 		{
-			std::vector< Rgb > l_arrayReturn;
-			BareXWindow & l_host = *m_arrayHosts[p_uiWindow];
-			p_iWidth = m_arrayWindows[p_uiWindow]->GetWindowWidth();
-			p_iHeight = m_arrayWindows[p_uiWindow]->GetWindowHeight();
-			XSync( l_host.GetDisplay(), False );
-			XImage * l_pImage = XGetImage( l_host.GetDisplay(), l_host.GetWindow(), 0, 0, unsigned( p_iWidth ), unsigned( p_iHeight ), AllPlanes, ZPixmap );
-
-			if ( l_pImage )
+			Trivet3D::RenderWindow * l_pWindow = m_arrayWindows[p_uiWindow].get();
+			int const l_iWidth = l_pWindow->GetWindowWidth();
+			int const l_iHeight = l_pWindow->GetWindowHeight();
+			p_iWidth = l_iWidth;
+			p_iHeight = l_iHeight;
+			auto l_pBytes = std::make_shared< std::vector< unsigned char > >();
+			auto l_pFlag = std::make_shared< std::atomic< bool > >( false );
+			m_pRoot->PostEvent( std::make_shared< CallEvent >( [l_pWindow, l_iWidth, l_iHeight, l_pBytes]()
 			{
-				for ( int y = 0; y < p_iHeight; ++y )
+				Trivet3D::RenderSystem * l_pRenderSystem = Trivet3D::RenderSystem::GetSingletonPtr();
+				Trivet3D::Context * l_pContext = l_pRenderSystem ? l_pRenderSystem->GetContext( l_pWindow ) : nullptr;
+
+				if ( l_pContext )
 				{
-					for ( int x = 0; x < p_iWidth; ++x )
+					l_pContext->SetCurrent();
+					l_pBytes->resize( std::size_t( l_iWidth * l_iHeight * 4 ) );
+					glPixelStorei( GL_PACK_ALIGNMENT, 1 );
+					glReadBuffer( GL_BACK );
+					glReadPixels( 0, 0, l_iWidth, l_iHeight, GL_RGBA, GL_UNSIGNED_BYTE, l_pBytes->data() );
+					l_pContext->EndCurrent();
+				}
+			}, l_pFlag, Trivet3D::FrameEvent::ePostRender ) );
+			auto l_deadline = std::chrono::steady_clock::now() + std::chrono::seconds( 30 );
+
+			while ( !*l_pFlag && std::chrono::steady_clock::now() < l_deadline )
+			{
+				std::this_thread::sleep_for( std::chrono::milliseconds( 1 ) );
+			}
+
+			std::vector< Rgb > l_arrayReturn;
+
+			if ( *l_pFlag && l_pBytes->size() == std::size_t( l_iWidth * l_iHeight * 4 ) )
+			{
+				for ( int y = l_iHeight - 1; y >= 0; --y )
+				{
+					for ( int x = 0; x < l_iWidth; ++x )
 					{
-						unsigned long l_ulPixel = XGetPixel( l_pImage, x, y );
-						l_arrayReturn.push_back( Rgb{ int( ( l_ulPixel >> 16 ) & 0xFF ), int( ( l_ulPixel >> 8 ) & 0xFF ), int( l_ulPixel & 0xFF ) } );
+						unsigned char const * l_pPixel = &( *l_pBytes )[std::size_t( ( y * l_iWidth + x ) * 4 )];
+						l_arrayReturn.push_back( Rgb{ l_pPixel[0], l_pPixel[1], l_pPixel[2] } );
 					}
 				}
-
-				XDestroyImage( l_pImage );
 			}
 
 			return l_arrayReturn;
