@@ -286,6 +286,7 @@ namespace
 		Registration()
 		{
 			TrivetBench::RegisterFrameBenchmarks( "OglCoreBackend", 1 );
+			TrivetBench::RegisterFrameBenchmarks( "OglCompatBackend", 0 );
 			benchmark::RegisterBenchmark( "PlainGl", PlainFrames )->Arg( 100 )->Arg( 1000 )->Arg( 10000 )->Unit( benchmark::kMillisecond )->UseRealTime();
 		}
 	} const s_registration;
