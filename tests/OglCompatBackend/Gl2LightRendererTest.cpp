@@ -94,3 +94,36 @@ TEST( Gl2LightRenderer, TheFixedFunctionPathIsLitAsTheGlslPaths )
 	EXPECT_LE( TrivetTest::MaxDifference( l_arrayFixed, LitCube( Trivet3D::RendererDriver::eOpenGl2, l_directional, true ) ), 2 );
 	EXPECT_LE( TrivetTest::MaxDifference( l_arrayFixed, LitCube( Trivet3D::RendererDriver::eOpenGl3, l_directional, false ) ), 2 );
 }
+
+// A lit, textured scene drawn with fixed-function lighting and texturing is the OpenGL 3 back-end's picture
+// (its built-in program does what the fixed-function pipeline does).
+TEST( Gl2LightRenderer, ALitTexturedSceneIsTheOpenGl3BackEndsPicture )
+{
+	std::vector< Rgb > l_arrayImages[2];
+	eDRIVER_TYPE const l_drivers[2] = { Trivet3D::RendererDriver::eOpenGl2, Trivet3D::RendererDriver::eOpenGl3 };
+
+	for ( int i = 0; i < 2; ++i )
+	{
+		BackendEngine l_engine( l_drivers[i] );
+		ASSERT_TRUE( l_engine.IsLoaded() );
+		l_engine.AddWindow();
+		ASSERT_TRUE( l_engine.WaitFrames( 2 ) );
+		ASSERT_TRUE( l_engine.Parse( TrivetTest::LitTexturedScene( l_engine.GetFolder().Write( "quad.bmp", TrivetTest::TwoByTwoBmp() ) ) ) );
+		ASSERT_TRUE( l_engine.WaitFrames( 4 ) );
+		int l_iWidth = 0;
+		int l_iHeight = 0;
+		l_arrayImages[i] = l_engine.Image( 0, l_iWidth, l_iHeight );
+	}
+
+	ASSERT_EQ( l_arrayImages[0].size(), 64u * 64u );
+	EXPECT_LE( TrivetTest::MaxDifference( l_arrayImages[0], l_arrayImages[1] ), 3 );
+	int l_iDrawn = 0;
+
+	for ( Rgb const & l_pixel : l_arrayImages[0] )
+	{
+		l_iDrawn += Near( l_pixel, 0.5f, 0.5f, 0.5f, 1 ) ? 0 : 1;
+	}
+
+	// The cube and the quad cover a good part of the window.
+	EXPECT_GT( l_iDrawn, 200 );
+}

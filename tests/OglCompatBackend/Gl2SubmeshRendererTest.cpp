@@ -1,4 +1,5 @@
 #include "support/BackendEngine.h"
+#include "support/LitCubeCases.h"
 
 #include "Trivet3D/render_system/SubmeshRenderer.h"
 #include "Trivet3D/render_system/VertexBuffer.h"
@@ -19,23 +20,6 @@ using TrivetTest::Rgb;
 
 namespace
 {
-	//! A lit cube on the left and a lit, textured quad on the right, facing the camera.
-	std::string MainScene( std::string const & p_strImage )
-	{
-		return "material CubeMat\n{\n\tpass\n\t{\n\t\tambient 0.5 0.5 0.5 1\n\t\tdiffuse 0.8 0.6 0.4 1\n\t\tspecular 0 0 0 1\n\t}\n}\n"
-			"material QuadMat\n{\n\tpass\n\t{\n\t\tambient 0 0 0 1\n\t\tdiffuse 1 1 1 1\n\t\tspecular 0 0 0 1\n\t\tdouble_face true\n"
-			"\t\ttexture_unit\n\t\t{\n\t\t\timage " + p_strImage + "\n\t\t}\n\t}\n}\n"
-			"scene_node CubeNode\n{\n\tposition -1 0 0\n\torientation 0.2 0.3 0 0.9327379\n}\n"
-			"object Cube\n{\n\tparent CubeNode\n\tmesh CubeMesh\n\t{\n\t\ttype cube 1 1 1\n\t\tmaterial CubeMat\n\t}\n}\n"
-			"scene_node QuadNode\n{\n\tposition 1 0 0\n}\n"
-			"object Quad\n{\n\tparent QuadNode\n\tmesh QuadMesh\n\t{\n\t\ttype custom\n\t\tsubmesh\n\t\t{\n\t\t\tmaterial QuadMat\n"
-			"\t\t\tvertex -0.8 -0.8 0\n\t\t\tvertex 0.8 -0.8 0\n\t\t\tvertex 0.8 0.8 0\n\t\t\tvertex -0.8 0.8 0\n"
-			"\t\t\tsmoothing_group\n\t\t\t{\n\t\t\t\tface 0 1 2 3\n\t\t\t\tuv 0 0 1 0 1 1 0 1\n\t\t\t\tnormals 0 0 1 0 0 1 0 0 1 0 0 1\n\t\t\t}\n\t\t}\n\t}\n}\n"
-			"scene_node LightNode\n{\n}\n"
-			"light Lamp\n{\n\tparent LightNode\n\ttype directional\n\tposition 0.3 0.2 1\n\tambient 0 0 0\n\tdiffuse 1 1 1\n}\n"
-			"ambient_light 0.2 0.2 0.2 1\n";
-	}
-
 	//! A small cube at the bottom, drawn from buffer objects when it is parsed after the first frame.
 	std::string const SideScene = "material SideMat\n{\n\tpass\n\t{\n\t\tambient 1 1 0 1\n\t\tdiffuse 0 0 0 1\n\t\tspecular 0 0 0 1\n\t}\n}\n"
 		"scene_node SideNode\n{\n\tposition 0 -1.4 0\n}\n"
@@ -90,7 +74,7 @@ namespace
 
 		if ( p_bClientFirst )
 		{
-			EXPECT_TRUE( l_engine.Parse( MainScene( l_strImage ) ) );
+			EXPECT_TRUE( l_engine.Parse( TrivetTest::LitTexturedScene( l_strImage ) ) );
 		}
 
 		l_engine.AddWindow();
@@ -98,7 +82,7 @@ namespace
 
 		if ( !p_bClientFirst )
 		{
-			EXPECT_TRUE( l_engine.Parse( MainScene( l_strImage ) ) );
+			EXPECT_TRUE( l_engine.Parse( TrivetTest::LitTexturedScene( l_strImage ) ) );
 		}
 
 		EXPECT_TRUE( l_engine.Parse( SideScene, "side.tscn" ) );
