@@ -1,6 +1,9 @@
 #include "support/BackendEngine.h"
 #include "support/LitCubeCases.h"
 
+#include "Trivet3D/scene/Light.h"
+#include "Trivet3D/scene/Scene.h"
+
 #include <gtest/gtest.h>
 
 using TrivetTest::BackendEngine;
@@ -126,4 +129,53 @@ TEST( Gl2LightRenderer, ALitTexturedSceneIsTheOpenGl3BackEndsPicture )
 
 	// The cube and the quad cover a good part of the window.
 	EXPECT_GT( l_iDrawn, 200 );
+}
+
+// One light reaches every pass drawn in the frame: a pass without a program (fixed-function lights) and
+// two passes with programs of their own; a change of the light reaches all three in the next frames.
+TEST( Gl2LightRenderer, ALightReachesEveryProgramDrawnInTheFrame )
+{
+	BackendEngine l_engine( Trivet3D::RendererDriver::eOpenGl2 );
+	ASSERT_TRUE( l_engine.IsLoaded() );
+	std::string const l_strVertex = l_engine.GetFolder().Write( "lit.vert", TrivetTest::LitVertex );
+	std::string const l_strFragment = l_engine.GetFolder().Write( "lit.frag", TrivetTest::LitFragment );
+	std::string const l_strColours = "\t\tambient 0.5 0.5 0.5 1\n\t\tdiffuse 0.8 0.6 0.4 1\n\t\temissive 0 0 0 1\n\t\tspecular 0 0 0 1\n";
+	std::string l_strScript = "ambient_light 0.2 0.2 0.2 1\n"
+		"material FixedMat\n{\n\tpass\n\t{\n" + l_strColours + "\t}\n}\n"
+		"material FirstMat\n{\n\tpass\n\t{\n" + l_strColours + TrivetTest::LitProgramLines( l_strVertex, l_strFragment ) + "\t}\n}\n"
+		"material SecondMat\n{\n\tpass\n\t{\n" + l_strColours + TrivetTest::LitProgramLines( l_strVertex, l_strFragment ) + "\t}\n}\n"
+		"scene_node LightNode\n{\n}\nlight Lamp\n{\n\tparent LightNode\n\ttype directional\n\tposition 0 0 1\n\tambient 0 0 0\n\tdiffuse 1 1 1\n}\n";
+	char const * const l_names[3] = { "Fixed", "First", "Second" };
+	char const * const l_x[3] = { "-1.5", "0", "1.5" };
+
+	for ( int i = 0; i < 3; ++i )
+	{
+		std::string l_strName = l_names[i];
+		l_strScript += "scene_node " + l_strName + "Node\n{\n\tposition " + l_x[i] + " 0 0\n}\n"
+			"object " + l_strName + "\n{\n\tparent " + l_strName + "Node\n\tmesh " + l_strName + "Mesh\n\t{\n\t\ttype cube 0.8 0.8 0.8\n\t\tmaterial " + l_strName + "Mat\n\t}\n}\n";
+	}
+
+	l_engine.AddWindow();
+	ASSERT_TRUE( l_engine.WaitFrames( 2 ) );
+	ASSERT_TRUE( l_engine.Parse( l_strScript ) );
+	ASSERT_TRUE( l_engine.WaitFrames( 4 ) );
+	// Centres of the three cubes' near faces: one unit is 7.6 pixels at the camera's distance.
+	int const l_pixelX[3] = { 21, 32, 43 };
+
+	for ( int i = 0; i < 3; ++i )
+	{
+		Rgb l_pixel = l_engine.Pixel( 0, l_pixelX[i], 32 );
+		EXPECT_TRUE( Near( l_pixel, 0.9f, 0.7f, 0.5f ) ) << l_names[i] << " " << Describe( l_pixel );
+	}
+
+	Trivet3D::LightPtr l_pLamp = l_engine.GetScene()->GetLights()["Lamp"];
+	ASSERT_TRUE( l_pLamp );
+	ASSERT_TRUE( l_engine.CallInFrame( [&l_pLamp]() { l_pLamp->SetDiffuse( 0.5f, 0.5f, 0.5f ); } ) );
+	ASSERT_TRUE( l_engine.WaitFrames( 3 ) );
+
+	for ( int i = 0; i < 3; ++i )
+	{
+		Rgb l_pixel = l_engine.Pixel( 0, l_pixelX[i], 32 );
+		EXPECT_TRUE( Near( l_pixel, 0.1f + 0.4f, 0.1f + 0.3f, 0.1f + 0.2f ) ) << l_names[i] << " after the change " << Describe( l_pixel );
+	}
 }
