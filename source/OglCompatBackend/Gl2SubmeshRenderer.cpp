@@ -86,6 +86,11 @@ namespace Trivet3D
 		{
 			l_pClient->SetShader( nullptr );
 		}
+		else if ( GlVboVertexBuffer * l_pVbo = dynamic_cast< GlVboVertexBuffer * >( m_vertex.get() ) )
+		{
+			// Drawn without a program now: back to the fixed-function arrays (only a change rebuilds the buffer).
+			l_pVbo->SetShader( nullptr );
+		}
 
 		m_vertex->Activate();
 		l_pIndices->Activate();
