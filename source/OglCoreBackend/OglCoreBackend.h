@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OglCoreBackend/Gl3LightTable.h"
+#include "GlCommon/GlLightTable.h"
 
 #include "GlCommon/GlRenderSystem.h"
 
@@ -42,8 +42,8 @@ namespace Trivet3D
 		void SetCurrentShaderProgram( ShaderProgramBase * p_pProgram )override;
 
 		//! Lights of the frame, by slot.
-		Gl3LightTable & GetLightTable() { return m_lightTable; }
-		Gl3LightTable const & GetLightTable()const { return m_lightTable; }
+		GlLightTable & GetLightTable() { return m_lightTable; }
+		GlLightTable const & GetLightTable()const { return m_lightTable; }
 		//! The built-in program of passes without their own, built on first use (needs a current context);
 		//! empty when it cannot be built.
 		std::shared_ptr< Gl3ShaderProgram > GetDefaultProgram();
@@ -84,7 +84,7 @@ namespace Trivet3D
 		std::shared_ptr< Gl3ShaderProgram > _buildProgram( char const * p_szVertex, char const * p_szFragment, bool & p_bFailed );
 
 	private:
-		Gl3LightTable m_lightTable;
+		GlLightTable m_lightTable;
 		std::shared_ptr< Gl3ShaderProgram > m_pDefaultProgram;
 		//! The built-in programs could not be built: not tried again.
 		bool m_bDefaultFailed;
