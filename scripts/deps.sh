@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  libglm-dev libeigen3-dev glslang-tools libosd-dev
+  libglm-dev libeigen3-dev glslang-tools glslang-dev spirv-tools libspirv-cross-c-shared-dev libosd-dev
   libfreeimage-dev libfreetype-dev
   libboost-thread-dev libboost-date-time-dev libboost-system-dev
   libglew-dev libglu1-mesa libx11-dev libgl1-mesa-dri mesa-utils
