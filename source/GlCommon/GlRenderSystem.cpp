@@ -41,7 +41,7 @@ namespace Trivet3D
 		}
 	}
 
-	bool GlRenderSystem::sm_useVertexBufferObjects = false;
+	std::atomic< bool > GlRenderSystem::sm_useVertexBufferObjects{ false };
 	bool GlRenderSystem::sm_extensionsLoaded = false;
 	bool GlRenderSystem::sm_quadsRefusalLogged = false;
 
@@ -95,6 +95,18 @@ namespace Trivet3D
 		Logger::LogMessage( Stars );
 		sm_initialised = true;
 		GlPipeline::InitFunctions();
+	}
+
+	void GlRenderSystem::_resetProcessState()
+	{
+		sm_extensionsLoaded = false;
+		sm_quadsRefusalLogged = false;
+		sm_useVertexBufferObjects = false;
+		sm_initialised = false;
+		sm_useShaders = false;
+		sm_forceShaders = false;
+		sm_useMultiTexturing = false;
+		sm_useGeometryShaders = false;
 	}
 
 	void GlRenderSystem::Delete()

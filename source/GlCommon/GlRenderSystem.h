@@ -64,8 +64,9 @@ namespace Trivet3D
 		//! The number of lights not lent out.
 		std::size_t GetFreeLightCount()const { return m_setFreeLights.size(); }
 
-		//! OpenGL buffer objects are usable (set by Initialise; OglCoreBackend forces it).
-		static bool sm_useVertexBufferObjects;
+		//! OpenGL buffer objects are usable (set by Initialise; OglCoreBackend forces it). Atomic: buffer
+		//! factories read it on whichever thread makes buffers.
+		static std::atomic< bool > sm_useVertexBufferObjects;
 
 	protected:
 		std::shared_ptr< GlslShaderObject > _createGlslVertexShader()override;
@@ -106,6 +107,11 @@ namespace Trivet3D
 	private:
 		template< typename T, uint32_t N > std::shared_ptr< VertexAttribsBuffer< T > > _createAttribsBuffer( Trivet::String const & p_strArg );
 		void _deleteContexts();
+
+	protected:
+		//! Clears every process-wide flag of the layer and of the engine's render system, so that the next
+		//! render system of the process starts as the first did (a back-end's destructor calls it).
+		static void _resetProcessState();
 
 	protected:
 		//! Lights not lent out.

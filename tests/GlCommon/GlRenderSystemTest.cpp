@@ -198,6 +198,18 @@ TEST( GlRenderSystem, InitialisesOnMesa )
 	// Already checked: the shader check logs nothing more.
 	EXPECT_TRUE( l_renderSystem.CheckShaderSupport() );
 	EXPECT_TRUE( l_log.Messages().size() == 1 );
+
+	// A render system made after this one goes starts as this one did.
+	l_log.Clear();
+	{
+		TestGlRenderSystem l_ended;
+	}
+	EXPECT_FALSE( Trivet3D::RenderSystem::IsInitialised() );
+	EXPECT_FALSE( Trivet3D::RenderSystem::UseShaders() );
+	EXPECT_FALSE( Trivet3D::GlRenderSystem::sm_useVertexBufferObjects );
+	TestGlRenderSystem l_next;
+	l_next.Initialise();
+	EXPECT_EQ( l_expected, l_log.Messages() );
 }
 
 TEST( GlRenderSystem, VersionLadderAndExtensionWarnings )
