@@ -5,6 +5,7 @@
 #include "OglCoreBackend/Gl3PassRenderer.h"
 #include "OglCoreBackend/Gl3ShaderProgram.h"
 
+#include "GlCommon/CgGlShaderProgram.h"
 #include "GlCommon/GlEnum.h"
 #include "GlCommon/GlVboIndexBuffer.h"
 #include "GlCommon/GlVboVertexBuffer.h"
@@ -62,7 +63,14 @@ namespace Trivet3D
 
 	void Gl3SubmeshRenderer::_drawBuffers( Pass const & p_pass )
 	{
-		std::shared_ptr< Gl3ShaderProgram > l_pProgram = Gl3PassRenderer::GetDrawingProgram( p_pass );
+		std::shared_ptr< ShaderProgramBase > l_pProgram = Gl3PassRenderer::GetDrawingProgram( p_pass );
+
+		// A linked Cg program draws too: its vertex stage takes the engine's attributes by semantic.
+		if ( !l_pProgram && p_pass.HasShader() )
+		{
+			l_pProgram = std::dynamic_pointer_cast< CgGlShaderProgram >( p_pass.GetShader< ShaderProgramBase >() );
+		}
+
 		std::shared_ptr< IndexBuffer > l_pIndices = GetIndices( m_eDrawType );
 		GlVboVertexBuffer * l_pVertex = dynamic_cast< GlVboVertexBuffer * >( m_vertex.get() );
 
