@@ -7,6 +7,7 @@
 #include "OglCompatBackend/GlVbIndexBuffer.h"
 #include "OglCompatBackend/OglCompatBackend.h"
 
+#include "GlCommon/CgGlShaderProgram.h"
 #include "GlCommon/GlEnum.h"
 #include "GlCommon/GlVboVertexBuffer.h"
 
@@ -63,7 +64,13 @@ namespace Trivet3D
 			return;
 		}
 
-		std::shared_ptr< Gl2ShaderProgram > l_pProgram = RenderSystem::UseShaders() ? Gl2PassRenderer::GetGlslProgram( p_pass ) : std::shared_ptr< Gl2ShaderProgram >();
+		std::shared_ptr< ShaderProgramBase > l_pProgram = RenderSystem::UseShaders() ? Gl2PassRenderer::GetGlslProgram( p_pass ) : std::shared_ptr< Gl2ShaderProgram >();
+
+		// A linked Cg program draws too: its vertex stage takes the engine's attributes by semantic.
+		if ( !l_pProgram && RenderSystem::UseShaders() && p_pass.HasShader() )
+		{
+			l_pProgram = std::dynamic_pointer_cast< CgGlShaderProgram >( p_pass.GetShader< ShaderProgramBase >() );
+		}
 
 		if ( l_pProgram && l_pProgram->IsLinked() )
 		{
