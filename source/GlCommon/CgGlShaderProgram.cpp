@@ -113,6 +113,7 @@ namespace Trivet3D
 		}
 
 		// The stages were compiled again: every variable looks its parameters up again and goes up again.
+		m_uiLightGeneration = 0;
 		for ( auto & l_pair : m_mapCgGlFrameVariables )
 		{
 			l_pair.second->Reset();

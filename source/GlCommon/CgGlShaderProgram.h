@@ -6,6 +6,8 @@
 
 #include "Trivet3D/material/CgShaderProgram.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <map>
 #include <memory>
 
@@ -73,6 +75,10 @@ namespace Trivet3D
 		void SetMaterialSpecular( Trivet::Math::Point< float, 4 > const & p_ptColour );
 		void SetMaterialEmissive( Trivet::Math::Point< float, 4 > const & p_ptColour );
 		void SetMaterialShininess( float p_fShininess );
+		//! Copies a back-end's light table (slots 0 to 7, positions in world space) into the built-ins when it
+		//! changed since the last copy; an unused slot gets black colours.
+		template< class Table >
+		void TakeLights( Table const & p_table );
 
 	private:
 		template< class V >
@@ -98,5 +104,48 @@ namespace Trivet3D
 		std::shared_ptr< CgOneFrameVariable< float > > m_pMatShininess;
 		std::shared_ptr< CgPointFrameVariable< float, 4 > > m_pAmbientLight;
 		CgGlFrameVariablePtrStrMap m_mapCgGlFrameVariables;
+		//! The generation of the light table last copied; 0 for none.
+		uint64_t m_uiLightGeneration = 0;
 	};
+
+	template< class Table >
+	void CgGlShaderProgram::TakeLights( Table const & p_table )
+	{
+		if ( !m_bLinked || !m_pLightsAmbient || p_table.GetGeneration() == m_uiLightGeneration )
+		{
+			return;
+		}
+
+		SetAmbientLight( p_table.GetAmbient() );
+		Trivet::Math::Point< float, 4 > const l_ptBlack( 0.0f, 0.0f, 0.0f, 0.0f );
+
+		for ( unsigned int l_uiSlot = 0; l_uiSlot < LightCount; ++l_uiSlot )
+		{
+			auto const * l_pLight = p_table.GetLight( int( l_uiSlot ) );
+
+			if ( !l_pLight )
+			{
+				continue;
+			}
+
+			m_pLightsAmbient->GetValue( l_uiSlot ) = l_pLight->m_bOn ? Trivet::Math::Point< float, 4 >( l_pLight->m_clAmbient ) : l_ptBlack;
+			m_pLightsDiffuse->GetValue( l_uiSlot ) = l_pLight->m_bOn ? Trivet::Math::Point< float, 4 >( l_pLight->m_clDiffuse ) : l_ptBlack;
+			m_pLightsSpecular->GetValue( l_uiSlot ) = l_pLight->m_bOn ? Trivet::Math::Point< float, 4 >( l_pLight->m_clSpecular ) : l_ptBlack;
+			m_pLightsPosition->GetValue( l_uiSlot ) = l_pLight->m_ptPosition;
+			m_pLightsAttenuation->GetValue( l_uiSlot ) = l_pLight->m_ptAttenuation;
+			float const * l_pOrientation = l_pLight->m_mtxOrientation.const_ptr();
+			std::copy( l_pOrientation, l_pOrientation + 16, m_pLightsOrientation->GetValues() + 16 * l_uiSlot );
+			m_pLightsExponent->GetValues()[l_uiSlot] = l_pLight->m_fExponent;
+			m_pLightsCutOff->GetValues()[l_uiSlot] = l_pLight->m_fCutOff;
+		}
+
+		for ( FrameVariablePtr const & l_pVariable : { FrameVariablePtr( m_pLightsAmbient ), FrameVariablePtr( m_pLightsDiffuse ), FrameVariablePtr( m_pLightsSpecular ),
+			FrameVariablePtr( m_pLightsPosition ), FrameVariablePtr( m_pLightsAttenuation ), FrameVariablePtr( m_pLightsOrientation ), FrameVariablePtr( m_pLightsExponent ),
+			FrameVariablePtr( m_pLightsCutOff ) } )
+		{
+			l_pVariable->SetChanged();
+		}
+
+		m_uiLightGeneration = p_table.GetGeneration();
+	}
 }

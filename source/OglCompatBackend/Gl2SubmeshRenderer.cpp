@@ -66,10 +66,19 @@ namespace Trivet3D
 
 		std::shared_ptr< ShaderProgramBase > l_pProgram = RenderSystem::UseShaders() ? Gl2PassRenderer::GetGlslProgram( p_pass ) : std::shared_ptr< Gl2ShaderProgram >();
 
-		// A linked Cg program draws too: its vertex stage takes the engine's attributes by semantic.
+		// A linked Cg program draws too: its vertex stage takes the engine's attributes by semantic, its
+		// built-ins the frame's lights.
 		if ( !l_pProgram && RenderSystem::UseShaders() && p_pass.HasShader() )
 		{
-			l_pProgram = std::dynamic_pointer_cast< CgGlShaderProgram >( p_pass.GetShader< ShaderProgramBase >() );
+			std::shared_ptr< CgGlShaderProgram > l_pCgProgram = std::dynamic_pointer_cast< CgGlShaderProgram >( p_pass.GetShader< ShaderProgramBase >() );
+			OglCompatBackend * l_pRenderSystem = OglCompatBackend::GetSingletonPtr();
+
+			if ( l_pCgProgram && l_pRenderSystem )
+			{
+				l_pCgProgram->TakeLights( l_pRenderSystem->GetLightTable() );
+			}
+
+			l_pProgram = l_pCgProgram;
 		}
 
 		if ( l_pProgram && l_pProgram->IsLinked() )

@@ -4,6 +4,7 @@
 
 #include "OglCoreBackend/Gl3PassRenderer.h"
 #include "OglCoreBackend/Gl3ShaderProgram.h"
+#include "OglCoreBackend/OglCoreBackend.h"
 
 #include "GlCommon/CgGlShaderProgram.h"
 #include "GlCommon/GlEnum.h"
@@ -65,10 +66,19 @@ namespace Trivet3D
 	{
 		std::shared_ptr< ShaderProgramBase > l_pProgram = Gl3PassRenderer::GetDrawingProgram( p_pass );
 
-		// A linked Cg program draws too: its vertex stage takes the engine's attributes by semantic.
+		// A linked Cg program draws too: its vertex stage takes the engine's attributes by semantic, its
+		// built-ins the frame's lights.
 		if ( !l_pProgram && p_pass.HasShader() )
 		{
-			l_pProgram = std::dynamic_pointer_cast< CgGlShaderProgram >( p_pass.GetShader< ShaderProgramBase >() );
+			std::shared_ptr< CgGlShaderProgram > l_pCgProgram = std::dynamic_pointer_cast< CgGlShaderProgram >( p_pass.GetShader< ShaderProgramBase >() );
+			OglCoreBackend * l_pRenderSystem = OglCoreBackend::GetSingletonPtr();
+
+			if ( l_pCgProgram && l_pRenderSystem )
+			{
+				l_pCgProgram->TakeLights( l_pRenderSystem->GetLightTable() );
+			}
+
+			l_pProgram = l_pCgProgram;
 		}
 
 		std::shared_ptr< IndexBuffer > l_pIndices = GetIndices( m_eDrawType );

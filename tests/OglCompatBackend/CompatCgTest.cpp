@@ -90,3 +90,30 @@ TEST( CompatCg, ACgProgramFromTheScriptDrawsWhereFixedFunctionDoesInItsUniformsC
 	EXPECT_TRUE( IsBackground( l_cg[32 * 64 + 32] ) );
 	EXPECT_EQ( 0u, l_uiDifferent );
 }
+
+TEST( CompatCg, TheFramesLightMaterialAndAmbientReachACgProgramsBuiltIns )
+{
+	BackendEngine l_engine( Trivet3D::RendererDriver::eOpenGl2 );
+	ASSERT_TRUE( l_engine.IsLoaded() );
+	std::string const l_strVertex = l_engine.GetFolder().Write( "lit.vcg",
+		"void main( float4 position : POSITION, out float4 oPos : POSITION, uniform float4x4 ProjectionModelViewMatrix ) { oPos = mul( position, ProjectionModelViewMatrix ); }\n" );
+	// The first light's diffuse colour by the material's, plus the ambient light.
+	std::string const l_strFragment = l_engine.GetFolder().Write( "lit.fcg",
+		"float4 main( uniform float4 in_LightsDiffuse[8], uniform float4 in_MatDiffuse, uniform float4 in_AmbientLight ) : COLOR\n"
+		"{ return float4( in_LightsDiffuse[0].rgb * in_MatDiffuse.rgb + in_AmbientLight.rgb, 1 ); }\n" );
+	ASSERT_TRUE( l_engine.Parse( "ambient_light 0.25 0.25 0.25 1\n"
+		"material CubeMat\n{\n\tpass\n\t{\n\t\tambient 0 0 0 1\n\t\tdiffuse 0.5 1 1 1\n\t\temissive 0 0 0 1\n\t\tspecular 0 0 0 1\n"
+		"\t\tcg_shader_program\n\t\t{\n\t\t\tvertex_program\n\t\t\t{\n\t\t\t\tfile " + l_strVertex + "\n\t\t\t}\n"
+		"\t\t\tpixel_program\n\t\t\t{\n\t\t\t\tfile " + l_strFragment + "\n\t\t\t}\n\t\t}\n\t}\n}\n"
+		"scene_node CubeNode\n{\n}\n"
+		"object Cube\n{\n\tparent CubeNode\n\tmesh CubeMesh\n\t{\n\t\ttype cube 1 1 1\n\t\tmaterial CubeMat\n\t}\n}\n"
+		"scene_node LightNode\n{\n}\n"
+		"light Sun\n{\n\tparent LightNode\n\ttype directional\n\tposition 0 0 1\n\tambient 0 0 0\n\tdiffuse 1 0.5 0.25\n\tspecular 0 0 0\n}\n" ) );
+	l_engine.AddWindow();
+	ASSERT_TRUE( l_engine.WaitFrames( 4 ) );
+	// (1, 0.5, 0.25) × (0.5, 1, 1) + 0.25 = (0.75, 0.75, 0.5).
+	Rgb l_centre = l_engine.Pixel( 0, 32, 32 );
+	EXPECT_NEAR( 191, l_centre.r, 2 );
+	EXPECT_NEAR( 191, l_centre.g, 2 );
+	EXPECT_NEAR( 128, l_centre.b, 2 );
+}
