@@ -1,5 +1,16 @@
 #include "support/BackendEngine.h"
 
+#include "Trivet3D/main/FrameEvent.h"
+#include "Trivet3D/render_system/Context.h"
+#include "Trivet3D/render_system/RenderSystem.h"
+
+#include <GL/gl.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <thread>
+
 #include <string>
 #include <vector>
 
@@ -27,6 +38,76 @@ namespace
 			"object Cube\n{\n\tparent CubeNode\n\tmesh CubeMesh\n\t{\n\t\ttype cube 1 1 1\n\t\tmaterial CubeMat\n\t}\n}\n";
 	}
 
+	//! Runs a function on the render thread once a frame has been drawn.
+	class PostRenderEvent : public Trivet3D::FrameEvent
+	{
+	public:
+		explicit PostRenderEvent( std::function< void() > p_function )
+			: FrameEvent( ePostRender )
+			, m_function( std::move( p_function ) )
+		{
+		}
+
+		bool Apply()override
+		{
+			m_function();
+			return true;
+		}
+
+	private:
+		std::function< void() > m_function;
+	};
+
+	//! The window's last image, row 0 at the top, read from its back buffer on the render thread: the X
+	//! server keeps no pixels of a window that another test covers.
+	std::vector< Rgb > BackBuffer( BackendEngine & p_engine, std::size_t p_uiWindow )
+	{
+		Trivet3D::RenderWindow * l_pWindow = p_engine.GetWindow( p_uiWindow ).get();
+		int const l_iWidth = l_pWindow->GetWindowWidth();
+		int const l_iHeight = l_pWindow->GetWindowHeight();
+		auto l_pBytes = std::make_shared< std::vector< unsigned char > >();
+		auto l_pFlag = std::make_shared< std::atomic< bool > >( false );
+		p_engine.GetRoot().PostEvent( std::make_shared< PostRenderEvent >( [l_pWindow, l_iWidth, l_iHeight, l_pBytes, l_pFlag]()
+		{
+			Trivet3D::RenderSystem * l_pRenderSystem = Trivet3D::RenderSystem::GetSingletonPtr();
+			Trivet3D::Context * l_pContext = l_pRenderSystem ? l_pRenderSystem->GetContext( l_pWindow ) : nullptr;
+
+			if ( l_pContext )
+			{
+				l_pContext->SetCurrent();
+				l_pBytes->resize( std::size_t( l_iWidth * l_iHeight * 4 ) );
+				glPixelStorei( GL_PACK_ALIGNMENT, 1 );
+				glReadBuffer( GL_BACK );
+				glReadPixels( 0, 0, l_iWidth, l_iHeight, GL_RGBA, GL_UNSIGNED_BYTE, l_pBytes->data() );
+				l_pContext->EndCurrent();
+			}
+
+			*l_pFlag = true;
+		} ) );
+		auto l_deadline = std::chrono::steady_clock::now() + std::chrono::seconds( 30 );
+
+		while ( !*l_pFlag && std::chrono::steady_clock::now() < l_deadline )
+		{
+			std::this_thread::sleep_for( std::chrono::milliseconds( 1 ) );
+		}
+
+		std::vector< Rgb > l_arrayReturn;
+
+		if ( *l_pFlag && l_pBytes->size() == std::size_t( l_iWidth * l_iHeight * 4 ) )
+		{
+			for ( int y = l_iHeight - 1; y >= 0; --y )
+			{
+				for ( int x = 0; x < l_iWidth; ++x )
+				{
+					unsigned char const * l_pPixel = &( *l_pBytes )[std::size_t( ( y * l_iWidth + x ) * 4 )];
+					l_arrayReturn.push_back( Rgb{ l_pPixel[0], l_pPixel[1], l_pPixel[2] } );
+				}
+			}
+		}
+
+		return l_arrayReturn;
+	}
+
 	bool IsBackground( Rgb const & p_pixel )
 	{
 		return std::abs( p_pixel.r - 128 ) <= 2 && std::abs( p_pixel.g - 128 ) <= 2 && std::abs( p_pixel.b - 128 ) <= 2;
@@ -49,9 +130,7 @@ namespace
 		EXPECT_TRUE( l_engine.Parse( Script( l_strProgram ) ) );
 		l_engine.AddWindow();
 		EXPECT_TRUE( l_engine.WaitFrames( 4 ) );
-		int l_iWidth = 0;
-		int l_iHeight = 0;
-		return l_engine.Image( 0, l_iWidth, l_iHeight );
+		return BackBuffer( l_engine, 0 );
 	}
 }
 
@@ -112,7 +191,9 @@ TEST( CompatCg, TheFramesLightMaterialAndAmbientReachACgProgramsBuiltIns )
 	l_engine.AddWindow();
 	ASSERT_TRUE( l_engine.WaitFrames( 4 ) );
 	// (1, 0.5, 0.25) × (0.5, 1, 1) + 0.25 = (0.75, 0.75, 0.5).
-	Rgb l_centre = l_engine.Pixel( 0, 32, 32 );
+	std::vector< Rgb > const l_image = BackBuffer( l_engine, 0 );
+	ASSERT_EQ( size_t( 64 * 64 ), l_image.size() );
+	Rgb const l_centre = l_image[32 * 64 + 32];
 	EXPECT_NEAR( 191, l_centre.r, 2 );
 	EXPECT_NEAR( 191, l_centre.g, 2 );
 	EXPECT_NEAR( 128, l_centre.b, 2 );
