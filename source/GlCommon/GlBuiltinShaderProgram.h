@@ -19,8 +19,8 @@ namespace Trivet3D
 	"in_LightsDiffuse", "in_LightsSpecular", "in_LightsPosition", "in_LightsOrientation",
 	"in_LightsAttenuation", "in_LightsExponent", "in_LightsCutOff", "in_MatAmbient", "in_MatDiffuse",
 	"in_MatEmissive", "in_MatSpecular" and "in_MatShininess" (a name the program holds already keeps its
-	variable). When it is bound (and before each draw) the program copies the render system's lights (_getLightTable) into
-	its light uniforms if they changed since it last did, so every program drawn in a frame is lit alike.
+	variable). When it is bound (and before each draw) the program copies the render system's light table
+	into its light uniforms if it changed since it last did, so every program drawn in a frame is lit alike.
 	The setters do nothing before the first successful link; light setters take slots 0 to 7 only.
 	*/
 	class GlBuiltinShaderProgram : public GlShaderProgram

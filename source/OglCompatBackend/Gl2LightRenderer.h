@@ -22,6 +22,12 @@ namespace Trivet3D
 		//! Lights go into the table too (shaders are in use); else fixed-function lights only.
 		static bool IsTableWritten();
 
+		//! The table slot held for the frame (-1 for none), and the one last written.
+		int GetGlIndex()const { return GetGLIndex(); }
+		void SetGlIndex( int p_iSlot ) { SetGLIndex( p_iSlot ); }
+		int GetGlPreviousIndex()const { return GetGLPreviousIndex(); }
+		void SetGlPreviousIndex( int p_iSlot ) { SetGLPreviousIndex( p_iSlot ); }
+
 	protected:
 		GlLightTable * _table()const override;
 

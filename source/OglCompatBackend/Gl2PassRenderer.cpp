@@ -96,6 +96,16 @@ namespace Trivet3D
 			glDisable( GL_BLEND );
 			glEnable( GL_DEPTH_TEST );
 		}
+
+		// A program left current would keep the matrices away from the fixed-function stacks, and passes
+		// drawn next without a program would be placed by the last program's matrices.
+		RenderSystem * l_pRenderSystem = RenderSystem::GetSingletonPtr();
+		std::shared_ptr< ShaderProgramBase > l_pProgram = m_pTarget ? m_pTarget->GetShader< ShaderProgramBase >() : nullptr;
+
+		if ( l_pRenderSystem && l_pProgram && l_pRenderSystem->GetCurrentShaderProgram() == l_pProgram.get() )
+		{
+			l_pRenderSystem->SetCurrentShaderProgram( nullptr );
+		}
 	}
 
 	void Gl2PassRenderer::_applyMaterial()

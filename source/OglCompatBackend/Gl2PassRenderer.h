@@ -13,7 +13,8 @@ namespace Trivet3D
 	//! GLSL program when shaders are in use and the pass has one, else with fixed-function material state.
 	/*!
 	On the program path a single-sided pass culls front faces (engine meshes wind clockwise) and a pass
-	with both blend factors set blends; the remove puts culling and blending back off.
+	with both blend factors set blends; the remove puts culling and blending back off, and the pass's program
+	stops being the current one, so that passes drawn next without a program use the fixed-function matrices.
 	*/
 	class Gl2PassRenderer : public GlPassRenderer
 	{

@@ -5,6 +5,7 @@
 #include "OglCompatBackend/Gl2PassRenderer.h"
 #include "OglCompatBackend/Gl2ShaderProgram.h"
 #include "OglCompatBackend/GlVbIndexBuffer.h"
+#include "OglCompatBackend/GlVbVertexBuffer.h"
 #include "OglCompatBackend/OglCompatBackend.h"
 
 #include "GlCommon/CgGlShaderProgram.h"
@@ -83,15 +84,28 @@ namespace Trivet3D
 
 		if ( l_pProgram && l_pProgram->IsLinked() )
 		{
-			// Only a buffer object feeds a program's attributes; a client-memory buffer keeps its arrays.
+			// Each kind of buffer binds the program's attributes its own way.
 			if ( GlVboVertexBuffer * l_pVbo = dynamic_cast< GlVboVertexBuffer * >( m_vertex.get() ) )
 			{
 				l_pVbo->SetShader( l_pProgram );
+			}
+			else if ( GlVbVertexBuffer * l_pClient = dynamic_cast< GlVbVertexBuffer * >( m_vertex.get() ) )
+			{
+				l_pClient->SetShader( l_pProgram );
 			}
 
 			// Colours written by the pass and lights changed since the bind reach this draw.
 			l_pProgram->ApplyAllVariables();
 			Pipeline::ApplyMatrices();
+		}
+		else if ( GlVbVertexBuffer * l_pClient = dynamic_cast< GlVbVertexBuffer * >( m_vertex.get() ) )
+		{
+			l_pClient->SetShader( nullptr );
+		}
+		else if ( GlVboVertexBuffer * l_pVbo = dynamic_cast< GlVboVertexBuffer * >( m_vertex.get() ) )
+		{
+			// Drawn without a program now: back to the fixed-function arrays (only a change rebuilds the buffer).
+			l_pVbo->SetShader( nullptr );
 		}
 
 		m_vertex->Activate();

@@ -2,6 +2,8 @@
 
 #include "OglCompatBackend/GlVbVertexBuffer.h"
 
+#include "GlCommon/GlShaderProgram.h"
+
 #include "Trivet3D/render_system/RenderSystem.h"
 
 #include <atomic>
@@ -15,10 +17,36 @@ namespace Trivet3D
 		{
 			return RenderSystem::UseMultiTexturing() && glActiveTexture && glClientActiveTexture;
 		}
+
+		//! The attribute a GLSL program reads the element from; null for none.
+		char const * AttributeName( eELEMENT_USAGE p_eUsage )
+		{
+			switch ( p_eUsage )
+			{
+			case eUsagePosition:
+				return "vertex";
+
+			case eUsageNormal:
+				return "normal";
+
+			case eUsageTangent:
+				return "tangent";
+
+			case eUsageDiffuse:
+				return "colour";
+
+			case eUsageTexCoords0:
+				return "texture";
+
+			default:
+				return nullptr;
+			}
+		}
 	}
 
 	GlVbVertexBuffer::GlVbVertexBuffer( BufferElementDeclaration const * p_pElements, uint32_t p_uiCount )
 		: GlVertexBuffer( p_pElements, p_uiCount )
+		, m_uiLocatedProgram( 0 )
 	{
 	}
 
@@ -69,8 +97,19 @@ namespace Trivet3D
 			glBindBuffer( GL_ARRAY_BUFFER, 0 );
 		}
 
-		GLsizei l_iStride = GLsizei( m_declaration.GetStride() );
 		unsigned char const * l_pData = reinterpret_cast< unsigned char const * >( m_buffer );
+		_activateArrays( l_pData );
+
+		if ( RenderSystem::UseShaders() && !m_pProgram.expired() )
+		{
+			_activateAttributes( l_pData );
+		}
+	}
+
+	void GlVbVertexBuffer::_activateArrays( unsigned char const * p_pData )
+	{
+		GLsizei l_iStride = GLsizei( m_declaration.GetStride() );
+		unsigned char const * l_pData = p_pData;
 
 		for ( BufferElementDeclaration const & l_element : m_declaration )
 		{
@@ -132,6 +171,7 @@ namespace Trivet3D
 
 	void GlVbVertexBuffer::Deactivate()
 	{
+		_deactivateAttributes();
 		glDisableClientState( GL_VERTEX_ARRAY );
 		glDisableClientState( GL_NORMAL_ARRAY );
 
@@ -155,5 +195,74 @@ namespace Trivet3D
 		{
 			glDisableClientState( GL_TEXTURE_COORD_ARRAY );
 		}
+	}
+
+	void GlVbVertexBuffer::SetShader( std::shared_ptr< ShaderProgramBase > const & p_pProgram )
+	{
+		if ( m_pProgram.lock() != p_pProgram )
+		{
+			m_pProgram = p_pProgram;
+			m_uiLocatedProgram = 0;
+			m_arrayLocations.clear();
+		}
+	}
+
+	void GlVbVertexBuffer::_activateAttributes( unsigned char const * p_pData )
+	{
+		std::shared_ptr< ShaderProgramBase > l_pProgram = m_pProgram.lock();
+		GlShaderProgram * l_pGlProgram = l_pProgram && l_pProgram->GetType() == ShaderProgramBase::eGlslShader ? dynamic_cast< GlShaderProgram * >( l_pProgram.get() ) : nullptr;
+
+		if ( !l_pGlProgram || !l_pGlProgram->GetProgramObject() || !glVertexAttribPointer || !glEnableVertexAttribArray )
+		{
+			return;
+		}
+
+		_locateAttributes( l_pGlProgram->GetProgramObject() );
+		GLsizei l_iStride = GLsizei( m_declaration.GetStride() );
+		uint32_t l_uiIndex = 0;
+
+		for ( BufferElementDeclaration const & l_element : m_declaration )
+		{
+			int l_iLocation = m_arrayLocations[l_uiIndex++];
+
+			if ( l_iLocation < 0 )
+			{
+				continue;
+			}
+
+			bool l_bColour = l_element.m_eDataType == eTypeColour;
+			glEnableVertexAttribArray( GLuint( l_iLocation ) );
+			// Packed ARGB colours are the bytes B, G, R, A, read normalised.
+			glVertexAttribPointer( GLuint( l_iLocation ), l_bColour ? GL_BGRA : GLint( l_element.m_eDataType ) + 1, l_bColour ? GL_UNSIGNED_BYTE : GL_FLOAT, l_bColour ? GL_TRUE : GL_FALSE, l_iStride, p_pData + l_element.m_uiOffset );
+			m_arrayEnabled.push_back( l_iLocation );
+		}
+	}
+
+	void GlVbVertexBuffer::_deactivateAttributes()
+	{
+		for ( int l_iLocation : m_arrayEnabled )
+		{
+			glDisableVertexAttribArray( GLuint( l_iLocation ) );
+		}
+
+		m_arrayEnabled.clear();
+	}
+
+	void GlVbVertexBuffer::_locateAttributes( uint32_t p_uiProgramName )
+	{
+		if ( p_uiProgramName == m_uiLocatedProgram && m_arrayLocations.size() == m_declaration.GetSize() )
+		{
+			return;
+		}
+
+		m_arrayLocations.clear();
+
+		for ( BufferElementDeclaration const & l_element : m_declaration )
+		{
+			char const * l_szName = AttributeName( l_element.m_eUsage );
+			m_arrayLocations.push_back( l_szName ? int( glGetAttribLocation( GLuint( p_uiProgramName ), l_szName ) ) : -1 );
+		}
+
+		m_uiLocatedProgram = p_uiProgramName;
 	}
 }

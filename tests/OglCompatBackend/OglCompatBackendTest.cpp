@@ -1,5 +1,6 @@
 #include "support/BackendEngine.h"
 #include "support/BackendPluginCases.h"
+#include "support/LogCapture.h"
 
 #include "Trivet3D/material/HlslShaderProgram.h"
 #include "Trivet3D/render_system/IndexBuffer.h"
@@ -14,6 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
+
+#include <algorithm>
+#include <stdexcept>
 
 using TrivetTest::BackendEngine;
 
@@ -97,4 +101,50 @@ TEST( OglCompatBackend, TheSceneAmbientLightReachesTheFixedFunctionLightModel )
 	EXPECT_FLOAT_EQ( l_ambient[0], 0.25f );
 	EXPECT_FLOAT_EQ( l_ambient[1], 0.5f );
 	EXPECT_FLOAT_EQ( l_ambient[2], 0.75f );
+}
+
+namespace
+{
+	//! Throws from inside a window's frame the first time it runs, as a failed OpenGL initialisation does.
+	class ThrowingEvent : public Trivet3D::FrameEvent
+	{
+	public:
+		explicit ThrowingEvent( std::shared_ptr< std::atomic< int > > const & p_pRuns )
+			: FrameEvent( eQueueRender )
+			, m_pRuns( p_pRuns )
+		{
+		}
+
+		bool Apply()override
+		{
+			if ( m_pRuns->fetch_add( 1 ) == 0 )
+			{
+				throw std::runtime_error( "no OpenGL" );
+			}
+
+			return true;
+		}
+
+	private:
+		std::shared_ptr< std::atomic< int > > m_pRuns;
+	};
+}
+
+// An exception inside a window's frame is logged by the render loop; the render thread goes on.
+TEST( OglCompatBackend, AFailingFrameIsLoggedAndRenderingGoesOn )
+{
+	TrivetTest::LogCapture l_log;
+	BackendEngine l_engine( Trivet3D::RendererDriver::eOpenGl2 );
+	ASSERT_TRUE( l_engine.IsLoaded() );
+	l_engine.AddWindow();
+	ASSERT_TRUE( l_engine.WaitFrames( 2 ) );
+	auto l_pRuns = std::make_shared< std::atomic< int > >( 0 );
+	l_engine.GetRoot().PostEvent( std::make_shared< ThrowingEvent >( l_pRuns ) );
+	ASSERT_TRUE( l_engine.WaitFrames( 3 ) );
+	EXPECT_GE( l_pRuns->load(), 2 );
+	std::vector< std::string > const l_arrayLines = l_log.Messages();
+	std::string const l_strExpected = "Root :: RenderOneFrame - Window " + std::to_string( l_engine.GetWindow( 0 )->GetIndex() ) + ": no OpenGL";
+	EXPECT_EQ( std::count_if( l_arrayLines.begin(), l_arrayLines.end(), [&l_strExpected]( std::string const & p_strLine ) { return p_strLine.find( l_strExpected ) != std::string::npos; } ), 1 );
+	TrivetTest::Rgb l_pixel = l_engine.Pixel( 0, 3, 3 );
+	EXPECT_TRUE( TrivetTest::Near( l_pixel, 0.5f, 0.5f, 0.5f, 1 ) ) << TrivetTest::Describe( l_pixel );
 }

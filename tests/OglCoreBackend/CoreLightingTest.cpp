@@ -101,6 +101,7 @@ void main()
 	{
 		// Directional along +z: N.L = 1 everywhere on the face.
 		{ "directional", "\ttype directional\n\tposition 0 0 1\n\tambient 0 0 0\n\tdiffuse 1 1 1\n", "", { 0.9f, 0.7f, 0.5f }, { 0.9f, 0.7f, 0.5f } },
+		{ "slanted directional", "\ttype directional\n\tposition 0.3 0.2 1\n\tambient 0 0 0\n\tdiffuse 1 1 1\n", "", { 0.1f + 0.8f * 0.9407f, 0.1f + 0.6f * 0.9407f, 0.1f + 0.4f * 0.9407f }, { -1.0f, -1.0f, -1.0f } },
 		// Point light 2.5 in front of the face's centre, attenuation 1 + 0.4 d: one half at the centre.
 		{ "point", "\ttype point_light\n\tposition 0 0 3\n\tambient 0 0 0\n\tdiffuse 1 1 1\n\tattenuation 1 0.4 0\n", "", { 0.5f, 0.4f, 0.3f }, { -1.0f, -1.0f, -1.0f } },
 		// Spot light aimed at the face (the node turns its x axis to -z), 5 degrees wide: the centre is lit

@@ -7,11 +7,15 @@
 #include "Trivet3D/main/FrameEvent.h"
 #include "Trivet3D/main/RenderWindow.h"
 #include "Trivet3D/main/Root.h"
+#include "Trivet3D/render_system/Context.h"
+#include "Trivet3D/render_system/RenderSystem.h"
 #include "Trivet3D/scene/Scene.h"
 #include "Trivet3D/scene/SceneManager.h"
 #include "Trivet3D/script/SceneFileParser.h"
 
 #include <gtest/gtest.h>
+
+#include <GL/gl.h>
 
 // After GoogleTest and the engine: Xlib's macros clash with their names.
 #include <X11/Xlib.h>
@@ -75,8 +79,8 @@ namespace TrivetTest
 	class CallEvent : public Trivet3D::FrameEvent
 	{
 	public:
-		CallEvent( std::function< void() > p_function, std::shared_ptr< std::atomic< bool > > const & p_pDone )
-			: FrameEvent( eQueueRender )
+		CallEvent( std::function< void() > p_function, std::shared_ptr< std::atomic< bool > > const & p_pDone, eTYPE p_eType = eQueueRender )
+			: FrameEvent( p_eType )
 			, m_function( std::move( p_function ) )
 			, m_pDone( p_pDone )
 		{
@@ -131,14 +135,14 @@ namespace TrivetTest
 			return l_parser.ParseFile( Trivet::String( m_folder.Write( p_strName, p_strScript ) ), std::shared_ptr< Trivet3D::SceneNode >() );
 		}
 
-		//! A new 3D render window of the main scene on a new X window; its index in the engine's windows.
-		std::size_t AddWindow( int p_iWidth = 64, int p_iHeight = 64 )
+		//! A new render window of the main scene on a new X window; its index in the engine's windows.
+		std::size_t AddWindow( int p_iWidth = 64, int p_iHeight = 64, Trivet3D::Viewport::eTYPE p_eType = Trivet3D::Viewport::e3DView )
 		{
 			m_arrayHosts.push_back( std::make_unique< BareXWindow >( p_iWidth, p_iHeight ) );
 			// Side by side, clear of each other: the server keeps no pixels of a covered window.
 			XMoveWindow( m_arrayHosts.back()->GetDisplay(), m_arrayHosts.back()->GetWindow(), int( 20 + 110 * ( m_arrayHosts.size() - 1 ) ), 20 );
 			XSync( m_arrayHosts.back()->GetDisplay(), False );
-			Trivet3D::RenderWindowPtr l_pWindow = m_pRoot->CreateRenderWindow( m_pScene, m_arrayHosts.back()->GetWindow(), p_iWidth, p_iHeight, Trivet3D::Viewport::e3DView );
+			Trivet3D::RenderWindowPtr l_pWindow = m_pRoot->CreateRenderWindow( m_pScene, m_arrayHosts.back()->GetWindow(), p_iWidth, p_iHeight, p_eType );
 
 			if ( l_pWindow )
 			{
@@ -197,28 +201,51 @@ namespace TrivetTest
 			m_arrayWindows[p_uiIndex].reset();
 		}
 
-		//! The window's shown image, row 0 at the top, read from the X server.
+		//! The window's last image, row 0 at the top: read on the render thread once a frame has ended, from
+		//! the window's back buffer (the X server keeps no pixels of a window that another test covers).
 		std::vector< Rgb > Image( std::size_t p_uiWindow, int & p_iWidth, int & p_iHeight )
 		{
-			std::vector< Rgb > l_arrayReturn;
-			BareXWindow & l_host = *m_arrayHosts[p_uiWindow];
-			p_iWidth = m_arrayWindows[p_uiWindow]->GetWindowWidth();
-			p_iHeight = m_arrayWindows[p_uiWindow]->GetWindowHeight();
-			XSync( l_host.GetDisplay(), False );
-			XImage * l_pImage = XGetImage( l_host.GetDisplay(), l_host.GetWindow(), 0, 0, unsigned( p_iWidth ), unsigned( p_iHeight ), AllPlanes, ZPixmap );
-
-			if ( l_pImage )
+			Trivet3D::RenderWindow * l_pWindow = m_arrayWindows[p_uiWindow].get();
+			int const l_iWidth = l_pWindow->GetWindowWidth();
+			int const l_iHeight = l_pWindow->GetWindowHeight();
+			p_iWidth = l_iWidth;
+			p_iHeight = l_iHeight;
+			auto l_pBytes = std::make_shared< std::vector< unsigned char > >();
+			auto l_pFlag = std::make_shared< std::atomic< bool > >( false );
+			m_pRoot->PostEvent( std::make_shared< CallEvent >( [l_pWindow, l_iWidth, l_iHeight, l_pBytes]()
 			{
-				for ( int y = 0; y < p_iHeight; ++y )
+				Trivet3D::RenderSystem * l_pRenderSystem = Trivet3D::RenderSystem::GetSingletonPtr();
+				Trivet3D::Context * l_pContext = l_pRenderSystem ? l_pRenderSystem->GetContext( l_pWindow ) : nullptr;
+
+				if ( l_pContext )
 				{
-					for ( int x = 0; x < p_iWidth; ++x )
+					l_pContext->SetCurrent();
+					l_pBytes->resize( std::size_t( l_iWidth * l_iHeight * 4 ) );
+					glPixelStorei( GL_PACK_ALIGNMENT, 1 );
+					glReadBuffer( GL_BACK );
+					glReadPixels( 0, 0, l_iWidth, l_iHeight, GL_RGBA, GL_UNSIGNED_BYTE, l_pBytes->data() );
+					l_pContext->EndCurrent();
+				}
+			}, l_pFlag, Trivet3D::FrameEvent::ePostRender ) );
+			auto l_deadline = std::chrono::steady_clock::now() + std::chrono::seconds( 30 );
+
+			while ( !*l_pFlag && std::chrono::steady_clock::now() < l_deadline )
+			{
+				std::this_thread::sleep_for( std::chrono::milliseconds( 1 ) );
+			}
+
+			std::vector< Rgb > l_arrayReturn;
+
+			if ( *l_pFlag && l_pBytes->size() == std::size_t( l_iWidth * l_iHeight * 4 ) )
+			{
+				for ( int y = l_iHeight - 1; y >= 0; --y )
+				{
+					for ( int x = 0; x < l_iWidth; ++x )
 					{
-						unsigned long l_ulPixel = XGetPixel( l_pImage, x, y );
-						l_arrayReturn.push_back( Rgb{ int( ( l_ulPixel >> 16 ) & 0xFF ), int( ( l_ulPixel >> 8 ) & 0xFF ), int( l_ulPixel & 0xFF ) } );
+						unsigned char const * l_pPixel = &( *l_pBytes )[std::size_t( ( y * l_iWidth + x ) * 4 )];
+						l_arrayReturn.push_back( Rgb{ l_pPixel[0], l_pPixel[1], l_pPixel[2] } );
 					}
 				}
-
-				XDestroyImage( l_pImage );
 			}
 
 			return l_arrayReturn;
@@ -255,6 +282,42 @@ namespace TrivetTest
 		std::vector< std::unique_ptr< BareXWindow > > m_arrayHosts;
 		std::vector< Trivet3D::RenderWindowPtr > m_arrayWindows;
 	};
+
+	//! A 2 x 2 24-bit BMP: red top left, green top right, blue bottom left, white bottom right.
+	inline std::string TwoByTwoBmp()
+	{
+		std::string l_strBytes;
+		auto l_put = [&l_strBytes]( uint32_t p_uiValue, int p_iBytes )
+		{
+			for ( int i = 0; i < p_iBytes; ++i )
+			{
+				l_strBytes.push_back( char( ( p_uiValue >> ( 8 * i ) ) & 0xFF ) );
+			}
+		};
+		l_strBytes = "BM";
+		l_put( 14 + 40 + 16, 4 );
+		l_put( 0, 4 );
+		l_put( 14 + 40, 4 );
+		l_put( 40, 4 );
+		l_put( 2, 4 );
+		l_put( 2, 4 );
+		l_put( 1, 2 );
+		l_put( 24, 2 );
+		l_put( 0, 4 );
+		l_put( 16, 4 );
+		l_put( 2835, 4 );
+		l_put( 2835, 4 );
+		l_put( 0, 4 );
+		l_put( 0, 4 );
+		// Rows bottom first, pixels as blue, green, red, each row padded to 4 bytes.
+		l_put( 0x0000FF, 3 );
+		l_put( 0xFFFFFF, 3 );
+		l_put( 0, 2 );
+		l_put( 0xFF0000, 3 );
+		l_put( 0x00FF00, 3 );
+		l_put( 0, 2 );
+		return l_strBytes;
+	}
 
 	inline std::string Describe( Rgb const & p_pixel )
 	{
