@@ -315,3 +315,39 @@ TEST_F( CgGlShaderProgramTest, VariablesDispatchByTypeStayBoundAndReachThePixels
 	glDeleteBuffers( 1, &l_vbo );
 	glDeleteVertexArrays( 1, &l_vao );
 }
+
+namespace
+{
+	//! A Cg variable whose type code no wrapper takes.
+	class CodeFiveVariable : public CgOneFrameVariable< float >
+	{
+	public:
+		CodeFiveVariable() : CgOneFrameVariable< float >( nullptr, 1u ) {}
+		eTYPE GetType()const override { return eTYPE( 5 ); }
+	};
+}
+
+TEST_F( CgGlShaderProgramTest, NoOccurrenceUploadsNothingAndCodeFiveIsDropped )
+{
+	auto l_pProgram = MakeProgram( VertexSource, FragmentSource );
+	// Declared by the fragment stage, but with no value to send.
+	auto l_pEmpty = std::make_shared< CgPointFrameVariable< float, 4 > >( nullptr, 0u );
+	l_pEmpty->SetName( "tint" );
+	l_pProgram->AddFrameVariable( l_pEmpty, eFragmentShader );
+	auto l_pCodeFive = std::make_shared< CodeFiveVariable >();
+	l_pCodeFive->SetName( "weights" );
+	l_pProgram->AddFrameVariable( l_pCodeFive, eVertexShader );
+	EXPECT_TRUE( l_pProgram->GetCgGLFrameVariable( "tint" ) );
+	EXPECT_FALSE( l_pProgram->GetCgGLFrameVariable( "weights" ) );
+
+	l_pProgram->Initialise();
+	ASSERT_TRUE( l_pProgram->IsLinked() );
+	CgCallLog::Start();
+	l_pProgram->Begin();
+	std::vector< std::string > l_calls = CgCallLog::Take();
+	l_pProgram->End();
+	// Only the built-in material colour, in its two stages: nothing for the empty variable.
+	EXPECT_EQ( 2, std::count( l_calls.begin(), l_calls.end(), "cgGLSetParameter4fv" ) );
+	EXPECT_EQ( 0, std::count( l_calls.begin(), l_calls.end(), "cgGLSetParameterArray4f" ) );
+	EXPECT_TRUE( l_pProgram->GetCgGLFrameVariable( "tint" )->IsEnabled() );
+}
