@@ -179,3 +179,35 @@ TEST( Gl2LightRenderer, ALightReachesEveryProgramDrawnInTheFrame )
 		EXPECT_TRUE( Near( l_pixel, 0.1f + 0.4f, 0.1f + 0.3f, 0.1f + 0.2f ) ) << l_names[i] << " after the change " << Describe( l_pixel );
 	}
 }
+
+// Eight lights fit in a frame; a ninth finds no light left and lights nothing, on both paths.
+TEST( Gl2LightRenderer, ANinthLightLightsNothing )
+{
+	for ( bool l_bProgram : { false, true } )
+	{
+		SCOPED_TRACE( l_bProgram ? "GLSL" : "fixed function" );
+		BackendEngine l_engine( Trivet3D::RendererDriver::eOpenGl2 );
+		ASSERT_TRUE( l_engine.IsLoaded() );
+		std::string l_strProgram;
+
+		if ( l_bProgram )
+		{
+			l_strProgram = TrivetTest::LitProgramLines( l_engine.GetFolder().Write( "lit.vert", TrivetTest::LitVertex ), l_engine.GetFolder().Write( "lit.frag", TrivetTest::LitFragment ) );
+		}
+
+		std::string l_strScript = "ambient_light 0.2 0.2 0.2 1\nmaterial CubeMat\n{\n\tpass\n\t{\n\t\tambient 0.5 0.5 0.5 1\n\t\tdiffuse 0.8 0.6 0.4 1\n\t\temissive 0 0 0 1\n\t\tspecular 0 0 0 1\n" + l_strProgram + "\t}\n}\n"
+			"scene_node CubeNode\n{\n}\nobject Cube\n{\n\tparent CubeNode\n\tmesh CubeMesh\n\t{\n\t\ttype cube 1 1 1\n\t\tmaterial CubeMat\n\t}\n}\nscene_node LightNode\n{\n}\n";
+
+		for ( int i = 0; i < 9; ++i )
+		{
+			l_strScript += "light Lamp" + std::to_string( i ) + "\n{\n\tparent LightNode\n\ttype directional\n\tposition 0 0 1\n\tambient 0 0 0\n\tdiffuse 0.1 0.1 0.1\n}\n";
+		}
+
+		l_engine.AddWindow();
+		ASSERT_TRUE( l_engine.WaitFrames( 2 ) );
+		ASSERT_TRUE( l_engine.Parse( l_strScript ) );
+		ASSERT_TRUE( l_engine.WaitFrames( 4 ) );
+		Rgb l_centre = l_engine.Pixel( 0, 32, 32 );
+		EXPECT_TRUE( Near( l_centre, 0.1f + 8 * 0.08f, 0.1f + 8 * 0.06f, 0.1f + 8 * 0.04f ) ) << Describe( l_centre );
+	}
+}

@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <chrono>
 #include <cstdint>
@@ -321,7 +322,9 @@ namespace TrivetTest
 
 	inline std::string Describe( Rgb const & p_pixel )
 	{
-		return "(" + std::to_string( p_pixel.r ) + ", " + std::to_string( p_pixel.g ) + ", " + std::to_string( p_pixel.b ) + ")";
+		char l_szText[48];
+		std::snprintf( l_szText, sizeof( l_szText ), "(%d, %d, %d)", p_pixel.r, p_pixel.g, p_pixel.b );
+		return l_szText;
 	}
 
 	//! The largest difference of one channel between two images of one size (-1 when the sizes differ).
