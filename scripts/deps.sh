@@ -3,9 +3,9 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ clang-16 libclang-rt-16-dev
+  cmake ninja-build pkg-config g++ clang-16 libclang-rt-16-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libglm-dev libeigen3-dev libosd-dev glslang-tools
+  libglm-dev libeigen3-dev glslang-tools glslang-dev spirv-tools libspirv-cross-c-shared-dev libosd-dev
   libfreeimage-dev libfreetype-dev
   libglew-dev libx11-dev libgl-dev libglx-dev libopengl-dev libglu1-mesa-dev libgl1-mesa-dri
   libwxgtk3.2-dev

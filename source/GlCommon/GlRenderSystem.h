@@ -75,7 +75,7 @@ namespace Trivet3D
 		std::shared_ptr< HlslShaderObject > _createHlslVertexShader()override;
 		std::shared_ptr< HlslShaderObject > _createHlslFragmentShader()override;
 		std::shared_ptr< HlslShaderObject > _createHlslGeometryShader()override;
-		//! Cg stages and programs are not available yet: empty, with a logged line.
+		//! Cg stages and programs compiled by the Cg runtime.
 		std::shared_ptr< CgShaderObject > _createCgVertexShader()override;
 		std::shared_ptr< CgShaderObject > _createCgFragmentShader()override;
 		std::shared_ptr< CgShaderObject > _createCgGeometryShader()override;

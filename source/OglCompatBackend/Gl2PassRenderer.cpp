@@ -4,6 +4,8 @@
 
 #include "OglCompatBackend/Gl2ShaderProgram.h"
 
+#include "GlCommon/CgGlShaderProgram.h"
+
 #include "Trivet3D/material/Pass.h"
 #include "Trivet3D/render_system/RenderSystem.h"
 
@@ -115,6 +117,15 @@ namespace Trivet3D
 			l_pProgram->SetMaterialSpecular( m_pTarget->GetSpecular() );
 			l_pProgram->SetMaterialEmissive( m_pTarget->GetEmissive() );
 			l_pProgram->SetMaterialShininess( m_pTarget->GetShininess() );
+		}
+		else if ( std::shared_ptr< CgGlShaderProgram > l_pCgProgram = std::dynamic_pointer_cast< CgGlShaderProgram >( m_pTarget->GetShader< ShaderProgramBase >() ) )
+		{
+			// A Cg program gets the material's colours in its built-ins as a GLSL one does.
+			l_pCgProgram->SetMaterialAmbient( m_pTarget->GetAmbient() );
+			l_pCgProgram->SetMaterialDiffuse( m_pTarget->GetDiffuse() );
+			l_pCgProgram->SetMaterialSpecular( m_pTarget->GetSpecular() );
+			l_pCgProgram->SetMaterialEmissive( m_pTarget->GetEmissive() );
+			l_pCgProgram->SetMaterialShininess( m_pTarget->GetShininess() );
 		}
 	}
 }

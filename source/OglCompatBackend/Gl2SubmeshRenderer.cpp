@@ -8,6 +8,7 @@
 #include "OglCompatBackend/GlVbVertexBuffer.h"
 #include "OglCompatBackend/OglCompatBackend.h"
 
+#include "GlCommon/CgGlShaderProgram.h"
 #include "GlCommon/GlEnum.h"
 #include "GlCommon/GlVboVertexBuffer.h"
 
@@ -64,7 +65,22 @@ namespace Trivet3D
 			return;
 		}
 
-		std::shared_ptr< Gl2ShaderProgram > l_pProgram = RenderSystem::UseShaders() ? Gl2PassRenderer::GetGlslProgram( p_pass ) : std::shared_ptr< Gl2ShaderProgram >();
+		std::shared_ptr< ShaderProgramBase > l_pProgram = RenderSystem::UseShaders() ? Gl2PassRenderer::GetGlslProgram( p_pass ) : std::shared_ptr< Gl2ShaderProgram >();
+
+		// A linked Cg program draws too: its vertex stage takes the engine's attributes by semantic, its
+		// built-ins the frame's lights.
+		if ( !l_pProgram && RenderSystem::UseShaders() && p_pass.HasShader() )
+		{
+			std::shared_ptr< CgGlShaderProgram > l_pCgProgram = std::dynamic_pointer_cast< CgGlShaderProgram >( p_pass.GetShader< ShaderProgramBase >() );
+			OglCompatBackend * l_pRenderSystem = OglCompatBackend::GetSingletonPtr();
+
+			if ( l_pCgProgram && l_pRenderSystem )
+			{
+				l_pCgProgram->TakeLights( l_pRenderSystem->GetLightTable() );
+			}
+
+			l_pProgram = l_pCgProgram;
+		}
 
 		if ( l_pProgram && l_pProgram->IsLinked() )
 		{

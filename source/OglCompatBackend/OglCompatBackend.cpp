@@ -12,6 +12,7 @@
 #include "OglCompatBackend/GlVbIndexBuffer.h"
 #include "OglCompatBackend/GlVbVertexBuffer.h"
 
+#include "GlCommon/CgGlShaderProgram.h"
 #include "GlCommon/GlCameraRenderer.h"
 #include "GlCommon/GlOverlayRenderer.h"
 #include "GlCommon/GlTextureEnvironmentRenderer.h"
@@ -95,6 +96,10 @@ namespace Trivet3D
 		if ( Gl2ShaderProgram * l_pProgram = GetCurrentShaderProgram() )
 		{
 			l_pProgram->SetAmbientLight( p_clColour );
+		}
+		else if ( CgGlShaderProgram * l_pCgProgram = dynamic_cast< CgGlShaderProgram * >( RenderSystem::GetCurrentShaderProgram() ) )
+		{
+			l_pCgProgram->SetAmbientLight( p_clColour );
 		}
 	}
 

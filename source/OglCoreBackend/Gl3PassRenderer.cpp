@@ -3,6 +3,8 @@
 #include "OglCoreBackend/Gl3PassRenderer.h"
 
 #include "OglCoreBackend/Gl3ShaderProgram.h"
+
+#include "GlCommon/CgGlShaderProgram.h"
 #include "OglCoreBackend/OglCoreBackend.h"
 
 #include "Trivet3D/material/Pass.h"
@@ -100,6 +102,19 @@ namespace Trivet3D
 
 		if ( !l_pProgram )
 		{
+			// A Cg program gets the material's colours in its built-ins as a GLSL one does.
+			if ( m_pTarget->HasShader() )
+			{
+				if ( std::shared_ptr< CgGlShaderProgram > l_pCgProgram = std::dynamic_pointer_cast< CgGlShaderProgram >( m_pTarget->GetShader< ShaderProgramBase >() ) )
+				{
+					l_pCgProgram->SetMaterialAmbient( m_pTarget->GetAmbient() );
+					l_pCgProgram->SetMaterialDiffuse( m_pTarget->GetDiffuse() );
+					l_pCgProgram->SetMaterialSpecular( m_pTarget->GetSpecular() );
+					l_pCgProgram->SetMaterialEmissive( m_pTarget->GetEmissive() );
+					l_pCgProgram->SetMaterialShininess( m_pTarget->GetShininess() );
+				}
+			}
+
 			return;
 		}
 

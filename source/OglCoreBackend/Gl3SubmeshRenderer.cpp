@@ -4,7 +4,9 @@
 
 #include "OglCoreBackend/Gl3PassRenderer.h"
 #include "OglCoreBackend/Gl3ShaderProgram.h"
+#include "OglCoreBackend/OglCoreBackend.h"
 
+#include "GlCommon/CgGlShaderProgram.h"
 #include "GlCommon/GlEnum.h"
 #include "GlCommon/GlVboIndexBuffer.h"
 #include "GlCommon/GlVboVertexBuffer.h"
@@ -62,7 +64,23 @@ namespace Trivet3D
 
 	void Gl3SubmeshRenderer::_drawBuffers( Pass const & p_pass )
 	{
-		std::shared_ptr< Gl3ShaderProgram > l_pProgram = Gl3PassRenderer::GetDrawingProgram( p_pass );
+		std::shared_ptr< ShaderProgramBase > l_pProgram = Gl3PassRenderer::GetDrawingProgram( p_pass );
+
+		// A linked Cg program draws too: its vertex stage takes the engine's attributes by semantic, its
+		// built-ins the frame's lights.
+		if ( !l_pProgram && p_pass.HasShader() )
+		{
+			std::shared_ptr< CgGlShaderProgram > l_pCgProgram = std::dynamic_pointer_cast< CgGlShaderProgram >( p_pass.GetShader< ShaderProgramBase >() );
+			OglCoreBackend * l_pRenderSystem = OglCoreBackend::GetSingletonPtr();
+
+			if ( l_pCgProgram && l_pRenderSystem )
+			{
+				l_pCgProgram->TakeLights( l_pRenderSystem->GetLightTable() );
+			}
+
+			l_pProgram = l_pCgProgram;
+		}
+
 		std::shared_ptr< IndexBuffer > l_pIndices = GetIndices( m_eDrawType );
 		GlVboVertexBuffer * l_pVertex = dynamic_cast< GlVboVertexBuffer * >( m_vertex.get() );
 

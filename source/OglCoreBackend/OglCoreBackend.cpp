@@ -15,6 +15,7 @@
 #include "OglCoreBackend/Gl3WindowRenderer.h"
 #include "OglCoreBackend/GlTextureBufferObject.h"
 
+#include "GlCommon/CgGlShaderProgram.h"
 #include "GlCommon/GlCameraRenderer.h"
 #include "GlCommon/GlVboIndexBuffer.h"
 
@@ -133,6 +134,10 @@ namespace Trivet3D
 		if ( Gl3ShaderProgram * l_pProgram = GetCurrentShaderProgram() )
 		{
 			l_pProgram->SetAmbientLight( p_clColour );
+		}
+		else if ( CgGlShaderProgram * l_pCgProgram = dynamic_cast< CgGlShaderProgram * >( RenderSystem::GetCurrentShaderProgram() ) )
+		{
+			l_pCgProgram->SetAmbientLight( p_clColour );
 		}
 	}
 
