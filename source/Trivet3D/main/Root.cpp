@@ -47,6 +47,10 @@ namespace Trivet3D
 			m_uiWantedFPS = 1;
 		}
 
+		// The destructor releases what these registries hold: made first, they outlive a root that is
+		// itself destroyed when the process ends.
+		BufferManager::GetSingleton();
+		OverlayManager::GetSingleton();
 		m_fFrameTime = 1.0f / float( m_uiWantedFPS );
 		m_fRemaining = m_fFrameTime;
 		sm_singleton = this;

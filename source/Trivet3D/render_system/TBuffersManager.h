@@ -161,6 +161,12 @@ namespace Trivet3D
 		//! Drops the empty slots of the live list once they are half of it (order kept).
 		void _compact()
 		{
+			if ( m_mapLive.empty() )
+			{
+				m_arrayBuffers.clear();
+				return;
+			}
+
 			if ( m_arrayBuffers.size() < 16 || m_mapLive.size() * 2 > m_arrayBuffers.size() )
 			{
 				return;
