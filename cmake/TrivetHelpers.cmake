@@ -9,9 +9,16 @@ function(trivet_add_plugin name)
 endfunction()
 
 # One test program per *Test.cpp file of a folder; its cases are registered with CTest
-# as "<area>.<Suite>.<Case>".
+# as "<area>.<Suite>.<Case>". FAST_UNWIND: the programs draw with OpenGL, and AddressSanitizer
+# must unwind allocation stacks by frame pointers there (a slow unwind inside llvmpipe's JIT
+# start-up waits on the unwinder lock the JIT holds); leak checking stays on.
 function(trivet_add_tests folder)
-  cmake_parse_arguments(ARG "" "AREA" "LIBRARIES" ${ARGN})
+  cmake_parse_arguments(ARG "FAST_UNWIND" "AREA" "LIBRARIES" ${ARGN})
+  set(extra_properties)
+  if(ARG_FAST_UNWIND)
+    # Appended: the later setting wins over the one ./test gives.
+    set(extra_properties ENVIRONMENT_MODIFICATION "LSAN_OPTIONS=string_append::fast_unwind_on_malloc=1")
+  endif()
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*Test.cpp)
   foreach(src ${tests})
     get_filename_component(stem ${src} NAME_WE)
@@ -24,6 +31,6 @@ function(trivet_add_tests folder)
     endif()
     gtest_discover_tests(${target} WORKING_DIRECTORY ${TRIVET_OUTPUT_DIR} DISCOVERY_TIMEOUT 60
       TEST_PREFIX "${ARG_AREA}."
-      PROPERTIES ENVIRONMENT "TRIVET_BIN_DIR=${TRIVET_OUTPUT_DIR};TRIVET_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+      PROPERTIES ${extra_properties} ENVIRONMENT "TRIVET_BIN_DIR=${TRIVET_OUTPUT_DIR};TRIVET_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
   endforeach()
 endfunction()

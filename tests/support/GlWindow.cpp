@@ -32,6 +32,20 @@ namespace TrivetTest
 		{
 			XInitThreads();
 			XSetErrorHandler( OnXError );
+			// Kept open for the whole run: Mesa unloads its driver with the last GLX connection, and the
+			// leak reports of a fast-unwinding program could then not name the driver's module.
+			static Display * s_pAnchor = XOpenDisplay( nullptr );
+			int l_major = 0;
+			int l_minor = 0;
+
+			if ( s_pAnchor )
+			{
+				glXQueryVersion( s_pAnchor, &l_major, &l_minor );
+				if ( GLXFBConfig * l_pConfigs = glXGetFBConfigs( s_pAnchor, DefaultScreen( s_pAnchor ), &l_major ) )
+				{
+					XFree( l_pConfigs );
+				}
+			}
 		} );
 	}
 

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "Trivet3D/render_system/PassRenderer.h"
+
+namespace Trivet3D
+{
+	//! Draws a material pass with fixed-function state: material colours, culling and blending.
+	/*!
+	Single-sided passes cull GL_FRONT with counter-clockwise fronts: engine meshes wind clockwise.
+	Blending (both factors other than "none") turns the depth test off while the pass is applied.
+	The callbacks are replaceable by a derived back-end renderer; Initialise puts the defaults back.
+	*/
+	class GlPassRenderer : public PassRenderer
+	{
+	public:
+		typedef void ( GlPassRenderer::*ApplyFunction )( ePRIMITIVE_TYPE );
+		typedef void ( GlPassRenderer::*VoidFunction )();
+
+	public:
+		explicit GlPassRenderer( SceneManager * p_pSceneManager );
+		~GlPassRenderer()override;
+
+		void Cleanup()override;
+		void Initialise()override;
+		void Render( ePRIMITIVE_TYPE p_eDisplayMode )override;
+		void Render2D()override;
+		void EndRender()override;
+
+	protected:
+		void _apply( ePRIMITIVE_TYPE p_eDisplayMode );
+		void _apply2D();
+		void _remove();
+		bool _isBlended()const;
+		void _applyBlending();
+
+	protected:
+		ApplyFunction m_pfnApply;
+		VoidFunction m_pfnApply2D;
+		VoidFunction m_pfnRemove;
+	};
+}
