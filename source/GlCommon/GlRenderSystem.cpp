@@ -97,6 +97,18 @@ namespace Trivet3D
 		GlPipeline::InitFunctions();
 	}
 
+	void GlRenderSystem::_resetProcessState()
+	{
+		sm_extensionsLoaded = false;
+		sm_quadsRefusalLogged = false;
+		sm_useVertexBufferObjects = false;
+		sm_initialised = false;
+		sm_useShaders = false;
+		sm_forceShaders = false;
+		sm_useMultiTexturing = false;
+		sm_useGeometryShaders = false;
+	}
+
 	void GlRenderSystem::Delete()
 	{
 		Cleanup();
@@ -302,9 +314,10 @@ namespace Trivet3D
 			return;
 		}
 
-		// Counts that GLsizei cannot hold draw nothing rather than a wrapped count.
-		if ( l_ullCount > 0x7fffffffull || p_uiFirstIndex > 0x3fffffffu )
+		// A count that GLsizei cannot hold draws nothing rather than a wrapped count.
+		if ( l_ullCount > 0x7fffffffull )
 		{
+			Logger::LogError( "GlRenderSystem :: DrawIndexedPrimitives - %u primitives of type %d are more than one draw can take", p_uiPrimitiveCount, int( p_eType ) );
 			return;
 		}
 

@@ -108,6 +108,11 @@ namespace Trivet3D
 		void _deleteContexts();
 
 	protected:
+		//! Clears every process-wide flag of the layer and of the engine's render system, so that the next
+		//! render system of the process starts as the first did (a back-end's destructor calls it).
+		static void _resetProcessState();
+
+	protected:
 		//! Lights not lent out.
 		std::set< int > m_setFreeLights;
 		GlPipeline m_pipeline;

@@ -15,6 +15,9 @@ namespace Trivet3D
 
 	GlVboIndexBuffer::~GlVboIndexBuffer()
 	{
+		// A registered buffer has been handed back (its pairing forgotten) before it can be destroyed, or
+		// is being destroyed by the manager itself at exit: no call back into the manager.
+		m_bAssigned = false;
 		Buffer3D< unsigned int >::Cleanup();
 		_deleteBuffer();
 	}

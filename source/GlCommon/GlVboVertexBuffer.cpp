@@ -55,6 +55,8 @@ namespace Trivet3D
 
 	GlVboVertexBuffer::~GlVboVertexBuffer()
 	{
+		// No call back into the manager, which may be the one destroying the buffer (at exit).
+		m_bAssigned = false;
 		Trivet::Resources::Buffer< float >::Cleanup();
 		_cleanupAttribs();
 		_deleteBuffer();

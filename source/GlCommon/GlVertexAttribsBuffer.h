@@ -32,6 +32,8 @@ namespace Trivet3D
 
 		~GlVertexAttribsBuffer()override
 		{
+			// No call back into the manager, which may be the one destroying the buffer (at exit).
+			this->m_bAssigned = false;
 			Trivet::Resources::Buffer< T >::Cleanup();
 			_deleteBuffer();
 			GlAttribsBase::CleanupProgram();

@@ -14,6 +14,14 @@ namespace Trivet3D
 		{
 			return reinterpret_cast< void const * >( uintptr_t( p_uiOffset ) );
 		}
+
+		//! Whether the driver lists the tangent array's extension. GLEW's own flag and entry point are not
+		//! enough: with glewExperimental they are set for any name the driver resolves.
+		bool HasTangentArray()
+		{
+			static bool const s_bHas = glewGetExtension( "GL_EXT_coordinate_frame" ) == GL_TRUE && glTangentPointerEXT;
+			return s_bHas;
+		}
 	}
 
 	template< typename T >
@@ -80,7 +88,7 @@ namespace Trivet3D
 				break;
 
 			case eUsageTangent:
-				if ( GLEW_EXT_coordinate_frame && glTangentPointerEXT )
+				if ( HasTangentArray() )
 				{
 					glEnableClientState( GL_TANGENT_ARRAY_EXT );
 					glTangentPointerEXT( l_eType, l_iStride, const_cast< void * >( l_pOffset ) );
@@ -118,7 +126,7 @@ namespace Trivet3D
 		glDisableClientState( GL_VERTEX_ARRAY );
 		glDisableClientState( GL_NORMAL_ARRAY );
 
-		if ( GLEW_EXT_coordinate_frame && glTangentPointerEXT )
+		if ( HasTangentArray() )
 		{
 			glDisableClientState( GL_TANGENT_ARRAY_EXT );
 		}

@@ -2,6 +2,7 @@
 
 #include <X11/Xlib.h>
 
+#include <atomic>
 #include <mutex>
 
 namespace Trivet
@@ -13,18 +14,19 @@ namespace Trivet
 			std::mutex g_trapMutex;
 			// Written under g_trapMutex by the trap, read by the handler (called from XSync on the trapping thread,
 			// or from another thread's Xlib call while the trap is installed).
-			Display * g_pTrappedDisplay = nullptr;
-			int g_iErrorCode = 0;
-			int g_iRequestCode = 0;
+			std::atomic< Display * > g_pTrappedDisplay{ nullptr };
+			std::atomic< int > g_iErrorCode{ 0 };
+			std::atomic< int > g_iRequestCode{ 0 };
 			XErrorHandler g_pfnPrevious = nullptr;
 
 			int OnError( Display * p_pDisplay, XErrorEvent * p_pEvent )
 			{
 				if ( p_pDisplay == g_pTrappedDisplay )
 				{
-					if ( g_iErrorCode == 0 )
+					int l_iNone = 0;
+
+					if ( g_iErrorCode.compare_exchange_strong( l_iNone, p_pEvent->error_code ) )
 					{
-						g_iErrorCode = p_pEvent->error_code;
 						g_iRequestCode = p_pEvent->request_code;
 					}
 

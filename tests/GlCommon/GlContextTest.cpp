@@ -17,6 +17,7 @@
 #include <GL/glx.h>
 
 #include <memory>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -179,4 +180,39 @@ TEST( GlContext, RefusedWindowsLogAndThrow )
 	}
 
 	EXPECT_EQ( l_errors, GlWindow::XErrors().size() );
+}
+
+TEST( GlContext, MadeOnOneThreadDrawnOnAnother )
+{
+	BareXWindow l_host( 16, 16 );
+	ASSERT_TRUE( l_host.IsOk() );
+	TestGlRenderSystem l_renderSystem;
+	// Created on the host's thread and left current nowhere, as a render window's context is.
+	TestGlContext * l_pContext = new TestGlContext( l_host.GetWindow(), Trivet::Resources::eA8R8G8B8, Key( 1 ) );
+	Trivet::Glx::GlxSurface & l_surface = *l_pContext->GetSurface();
+	XSetWindowAttributes l_keep = {};
+	l_keep.backing_store = Always;
+	XChangeWindowAttributes( l_surface.GetDisplay(), l_surface.GetWindow(), CWBackingStore, &l_keep );
+	bool l_bCurrent = false;
+	bool l_bReleased = false;
+
+	std::thread l_render( [&]()
+	{
+		for ( int l_iFrame = 0; l_iFrame < 5; ++l_iFrame )
+		{
+			l_pContext->SetCurrent();
+			l_bCurrent = glXGetCurrentContext() == l_pContext->GetGlxContext();
+			glClearColor( 0.0f, 1.0f, 1.0f, 1.0f );
+			glClear( GL_COLOR_BUFFER_BIT );
+			l_pContext->SwapBuffers();
+			l_pContext->EndCurrent();
+			l_bReleased = glXGetCurrentContext() == nullptr;
+		}
+	} );
+	l_render.join();
+
+	EXPECT_TRUE( l_bCurrent );
+	EXPECT_TRUE( l_bReleased );
+	EXPECT_EQ( nullptr, glXGetCurrentContext() );
+	EXPECT_EQ( 0x00fffful, WindowPixel( l_surface, 8, 8 ) );
 }

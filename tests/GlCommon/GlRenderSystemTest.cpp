@@ -6,6 +6,10 @@
 #include "GlCommon/GlVertexAttribsBuffer.h"
 #include "GlCommon/GlVertexShader.h"
 
+#include "GlxLayer/GlxLayer.h"
+#include "GlxLayer/GlxSurface.h"
+
+#include "support/BareXWindow.h"
 #include "support/GlWindow.h"
 #include "support/LogCapture.h"
 
@@ -194,6 +198,18 @@ TEST( GlRenderSystem, InitialisesOnMesa )
 	// Already checked: the shader check logs nothing more.
 	EXPECT_TRUE( l_renderSystem.CheckShaderSupport() );
 	EXPECT_TRUE( l_log.Messages().size() == 1 );
+
+	// A render system made after this one goes starts as this one did.
+	l_log.Clear();
+	{
+		TestGlRenderSystem l_ended;
+	}
+	EXPECT_FALSE( Trivet3D::RenderSystem::IsInitialised() );
+	EXPECT_FALSE( Trivet3D::RenderSystem::UseShaders() );
+	EXPECT_FALSE( Trivet3D::GlRenderSystem::sm_useVertexBufferObjects );
+	TestGlRenderSystem l_next;
+	l_next.Initialise();
+	EXPECT_EQ( l_expected, l_log.Messages() );
 }
 
 TEST( GlRenderSystem, VersionLadderAndExtensionWarnings )
@@ -408,6 +424,18 @@ TEST( GlRenderSystem, DrawsIndexedPrimitives )
 		EXPECT_EQ( GLenum( GL_NO_ERROR ), glGetError() );
 	}
 
+	// A count past what one draw takes is refused with a line, not wrapped.
+	{
+		LogCapture l_log;
+		glBeginQuery( GL_PRIMITIVES_GENERATED, l_query );
+		l_renderSystem.DrawIndexedPrimitives( Trivet3D::eTriangles, 0, 32, 0, 0x80000000u );
+		glEndQuery( GL_PRIMITIVES_GENERATED );
+		GLuint l_uiGenerated = 1;
+		glGetQueryObjectuiv( l_query, GL_QUERY_RESULT, &l_uiGenerated );
+		EXPECT_EQ( 0u, l_uiGenerated );
+		EXPECT_EQ( std::vector< std::string >{ "***ERROR*** GlRenderSystem :: DrawIndexedPrimitives - 2147483648 primitives of type 0 are more than one draw can take" }, l_log.Messages() );
+	}
+
 	glDeleteQueries( 1, &l_query );
 	glDisableClientState( GL_VERTEX_ARRAY );
 	glDeleteBuffers( 2, l_buffers );
@@ -536,4 +564,52 @@ TEST( GlRenderSystem, Factories )
 		EXPECT_EQ( l_case.m_bMade, bool( l_renderSystem._create4UIntVertexAttribsBuffer( "tangent" ) ) );
 		EXPECT_EQ( l_case.m_bMade, bool( l_renderSystem._create4DoubleVertexAttribsBuffer( "x" ) ) );
 	}
+}
+
+TEST( GlRenderSystem, CoreContextRefusesQuadsOnce )
+{
+	TrivetTest::BareXWindow l_host( 16, 16 );
+	ASSERT_TRUE( l_host.IsOk() );
+	std::string l_strError;
+	std::unique_ptr< Trivet::Glx::GlxSurface > l_pSurface = Trivet::Glx::GlxSurface::FromNative( l_host.GetWindow(), l_strError );
+	ASSERT_TRUE( l_pSurface && l_pSurface->ChooseConfig( Trivet::Resources::eA8R8G8B8, l_strError ) ) << l_strError;
+	int const l_attribs[] = { 0x2091, 3, 0x2092, 3, 0x2094, 2, 0 };
+	GLXContext l_context = Trivet::Glx::GlxLayer::CreateWithAttribs( *l_pSurface, nullptr, l_attribs );
+	ASSERT_NE( nullptr, l_context );
+	ASSERT_TRUE( Trivet::Glx::GlxLayer::MakeCurrent( *l_pSurface, l_context ) );
+
+	{
+		LogCapture l_log;
+		TestGlRenderSystem l_renderSystem;
+		l_renderSystem.Initialise();
+		// GLEW loads on a core context too, and reads the context's version (Mesa may give more than asked).
+		GLint l_iMajor = 0;
+		GLint l_iMinor = 0;
+		glGetIntegerv( GL_MAJOR_VERSION, &l_iMajor );
+		glGetIntegerv( GL_MINOR_VERSION, &l_iMinor );
+		ASSERT_GE( l_iMajor * 10 + l_iMinor, 33 );
+		bool const l_bFour = l_iMajor >= 4;
+		EXPECT_TRUE( Contains( l_log.Messages(), l_bFour ? "Using version 4.0 (or higher) core functions" : "Using version 3.3 core functions" ) );
+		EXPECT_EQ( l_bFour ? 4 : 3, l_renderSystem.GetOpenGlMajor() );
+		EXPECT_EQ( l_bFour ? 0 : 3, l_renderSystem.GetOpenGlMinor() );
+		EXPECT_TRUE( Trivet3D::RenderSystem::HasGeometryShader() );
+		l_log.Clear();
+
+		GLuint l_vao = 0;
+		glGenVertexArrays( 1, &l_vao );
+		glBindVertexArray( l_vao );
+
+		for ( Trivet3D::ePRIMITIVE_TYPE l_eType : { Trivet3D::eQuads, Trivet3D::eQuadStrip, Trivet3D::eQuads } )
+		{
+			l_renderSystem.DrawIndexedPrimitives( l_eType, 0, 4, 0, 1 );
+		}
+
+		EXPECT_EQ( std::vector< std::string >{ "***WARNING*** GlRenderSystem :: DrawIndexedPrimitives - Quads cannot be drawn by a core profile context" }, l_log.Messages() );
+		EXPECT_EQ( GLenum( GL_NO_ERROR ), glGetError() );
+		glBindVertexArray( 0 );
+		glDeleteVertexArrays( 1, &l_vao );
+	}
+
+	Trivet::Glx::GlxLayer::Release();
+	Trivet::Glx::GlxLayer::Destroy( l_context );
 }

@@ -1,11 +1,14 @@
 #include "GlTestHelpers.h"
 
 #include "GlCommon/GlLightRenderer.h"
+#include "GlCommon/GlOverlayRenderer.h"
 #include "GlCommon/GlPassRenderer.h"
 #include "GlCommon/GlPipeline.h"
 #include "GlCommon/GlTextureEnvironmentRenderer.h"
 #include "GlCommon/GlTextureRenderer.h"
 
+#include "Trivet3D/main/PanelOverlay.h"
+#include "Trivet3D/material/Material.h"
 #include "Trivet3D/material/Pass.h"
 #include "Trivet3D/material/TextureEnvironment.h"
 #include "Trivet3D/material/TextureUnit.h"
@@ -81,6 +84,7 @@ namespace
 	class GlPassRendererTest : public GlRendererFixture {};
 	class GlTextureRendererTest : public GlRendererFixture {};
 	class GlTextureEnvironmentRendererTest : public GlRendererFixture {};
+	class GlOverlayRendererTest : public GlRendererFixture {};
 
 	// Nine lights in one frame: the first eight get GL_LIGHT0 to GL_LIGHT7 in order with their values, the
 	// ninth touches nothing; after Disable every light is off and the pool lends GL_LIGHT0 again.
@@ -491,6 +495,56 @@ namespace
 		EXPECT_NEAR( l_pixel[0], 128, 2 );
 		EXPECT_EQ( l_pixel[1], 0 );
 		EXPECT_EQ( l_pixel[2], 0 );
+		EXPECT_EQ( TrivetTest::TakeGlError(), GLenum( GL_NO_ERROR ) );
+	}
+
+	// A panel at (0.25, 0.25) sized (0.5, 0.25) in the overlays' unit square covers exactly that rectangle,
+	// in its pass's ambient colour; without a material nothing is drawn.
+	TEST_F( GlOverlayRendererTest, DrawPanelCoversTheOverlayRectangle )
+	{
+		std::shared_ptr< Material > l_pMaterial = std::make_shared< Material >( nullptr, "panelMaterial", 1 );
+		l_pMaterial->GetPass( 0 )->SetAmbient( 0.0f, 1.0f, 0.0f, 1.0f );
+		PanelOverlay l_panel( nullptr, "panel", nullptr );
+		l_panel.SetPosition( Overlay::Point2( 0.25f, 0.25f ) );
+		l_panel.SetSize( Overlay::Point2( 0.5f, 0.25f ) );
+		GlOverlayRenderer l_renderer( nullptr );
+		l_renderer.SetTarget( &l_panel );
+
+		glMatrixMode( GL_PROJECTION );
+		glLoadIdentity();
+		glOrtho( 0.0, 1.0, 0.0, 1.0, -1.0, 1.0 );
+		glMatrixMode( GL_MODELVIEW );
+		glLoadIdentity();
+		glDisable( GL_DEPTH_TEST );
+		glDisable( GL_LIGHTING );
+		glClearColor( 0.0f, 0.0f, 1.0f, 1.0f );
+		glClear( GL_COLOR_BUFFER_BIT );
+		glColor4f( 1.0f, 0.0f, 0.0f, 1.0f );
+
+		l_renderer.DrawPanel();
+		std::vector< unsigned char > l_pixels( 16 * 16 * 4, 0 );
+		glReadPixels( 0, 0, 16, 16, GL_RGBA, GL_UNSIGNED_BYTE, l_pixels.data() );
+		EXPECT_EQ( l_pixels[( 8 * 16 + 8 ) * 4 + 2], 255 ) << "no material: nothing drawn";
+
+		l_panel.SetMaterial( l_pMaterial );
+		l_renderer.DrawPanel();
+		glReadPixels( 0, 0, 16, 16, GL_RGBA, GL_UNSIGNED_BYTE, l_pixels.data() );
+
+		for ( int y = 0; y < 16; ++y )
+		{
+			for ( int x = 0; x < 16; ++x )
+			{
+				bool l_bInside = x >= 4 && x < 12 && y >= 4 && y < 8;
+				unsigned char const * l_pPixel = &l_pixels[std::size_t( y * 16 + x ) * 4];
+				SCOPED_TRACE( testing::Message() << x << ", " << y );
+				EXPECT_EQ( l_pPixel[1], l_bInside ? 255 : 0 );
+				EXPECT_EQ( l_pPixel[2], l_bInside ? 0 : 255 );
+			}
+		}
+
+		glMatrixMode( GL_PROJECTION );
+		glLoadIdentity();
+		glMatrixMode( GL_MODELVIEW );
 		EXPECT_EQ( TrivetTest::TakeGlError(), GLenum( GL_NO_ERROR ) );
 	}
 }

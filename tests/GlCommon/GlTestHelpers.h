@@ -1,6 +1,7 @@
 #pragma once
 
 #include "GlCommon/GlFragmentShader.h"
+#include "GlCommon/GlPassRenderer.h"
 #include "GlCommon/GlShaderProgram.h"
 #include "GlCommon/GlVertexShader.h"
 
@@ -87,7 +88,8 @@ namespace TrivetTest
 		std::shared_ptr< Trivet3D::SubmeshRenderer > _createSubmeshRenderer()override { return nullptr; }
 		std::shared_ptr< Trivet3D::TextureEnvironmentRenderer > _createTexEnvRenderer()override { return nullptr; }
 		std::shared_ptr< Trivet3D::TextureRenderer > _createTextureRenderer()override { return nullptr; }
-		std::shared_ptr< Trivet3D::PassRenderer > _createPassRenderer()override { return nullptr; }
+		//! Passes made meanwhile (a material's) draw through the GL layer's pass renderer.
+		std::shared_ptr< Trivet3D::PassRenderer > _createPassRenderer()override { return std::make_shared< Trivet3D::GlPassRenderer >( nullptr ); }
 		std::shared_ptr< Trivet3D::CameraRenderer > _createCameraRenderer()override { return nullptr; }
 		std::shared_ptr< Trivet3D::LightRenderer > _createLightRenderer()override { return nullptr; }
 		std::shared_ptr< Trivet3D::WindowRenderer > _createWindowRenderer()override { return nullptr; }

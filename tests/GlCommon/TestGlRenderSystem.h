@@ -51,12 +51,7 @@ namespace TrivetTest
 
 		~TestGlRenderSystem()override
 		{
-			sm_initialised = false;
-			sm_useShaders = false;
-			sm_forceShaders = false;
-			sm_useMultiTexturing = false;
-			sm_useGeometryShaders = false;
-			sm_useVertexBufferObjects = false;
+			_resetProcessState();
 		}
 
 		static void ForceShaders( bool p_bValue ) { sm_forceShaders = p_bValue; }

@@ -20,8 +20,10 @@ namespace Trivet3D
 	Update run outside it, so that they may call back into the manager.
 	The element types are bool, char, unsigned char, int, unsigned int, float and double; a buffer class
 	B is handled by the part of B::value_type.
+	Default visibility: back-ends built with hidden visibility reach the engine's one manager through the
+	inline templates below, not a copy of their own.
 	*/
-	class BufferManager : public Trivet::Theory::AutoSingleton< BufferManager >
+	class __attribute__( ( visibility( "default" ) ) ) BufferManager : public Trivet::Theory::AutoSingleton< BufferManager >
 	{
 		friend class Trivet::Theory::AutoSingleton< BufferManager >;
 
