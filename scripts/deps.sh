@@ -9,6 +9,7 @@ packages=(
   libfreeimage-dev libfreetype-dev
   libboost-thread-dev libboost-date-time-dev libboost-system-dev
   libglew-dev libglu1-mesa libx11-dev libgl1-mesa-dri mesa-utils
+  libwxgtk3.2-dev libgtk-3-dev xdotool
   locales fonts-dejavu-core imagemagick xvfb xauth
 )
 

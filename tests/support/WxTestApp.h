@@ -1,0 +1,47 @@
+#pragma once
+
+#include "support/GlWindow.h"
+
+#include <wx/app.h>
+#include <wx/init.h>
+#include <wx/utils.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+namespace TrivetTest
+{
+	//! Starts wx once for the test program, on GTK's X11 back-end, after XInitThreads; never torn down
+	//! (GTK cannot start twice in a process). Header-only: the tests that use it link wx through GuiCommon.
+	inline bool StartWx()
+	{
+		static bool s_bStarted = []()
+		{
+			GlWindow::InitialiseX();
+			setenv( "GDK_BACKEND", "x11", 1 );
+			setenv( "NO_AT_BRIDGE", "1", 1 );
+			static int s_argc = 1;
+			static char s_name[] = "wxtest";
+			static char * s_argv[] = { s_name, nullptr };
+			wxApp::SetInstance( new wxApp() );
+			return wxEntryStart( s_argc, s_argv ) && wxTheApp && wxTheApp->CallOnInit();
+		}();
+		return s_bStarted;
+	}
+
+	//! Runs wx's pending events for a while, so that windows get mapped, sized and painted.
+	inline void PumpWx( std::chrono::milliseconds p_duration = std::chrono::milliseconds( 200 ) )
+	{
+		auto l_end = std::chrono::steady_clock::now() + p_duration;
+
+		do
+		{
+			// Yield makes a temporary event loop when none runs.
+			wxYield();
+			wxTheApp->ProcessIdle();
+			std::this_thread::sleep_for( std::chrono::milliseconds( 10 ) );
+		}
+		while ( std::chrono::steady_clock::now() < l_end );
+	}
+}
