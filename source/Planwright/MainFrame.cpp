@@ -270,6 +270,7 @@ namespace Planwright
 		}
 
 		m_bClosed = true;
+		Logger::LogMessage( "Closing Trivet3D" );
 		Hide();
 		m_pMainScene.reset();
 
@@ -287,6 +288,7 @@ namespace Planwright
 
 		delete m_pRoot;
 		m_pRoot = nullptr;
+		Logger::LogMessage( "Trivet3D closed" );
 
 		if ( m_pRenderPanel )
 		{

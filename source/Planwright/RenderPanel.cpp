@@ -287,7 +287,7 @@ namespace Planwright
 
 			if ( !l_pFrame )
 			{
-				l_pFrame = wxDynamicCast( GetParent(), MainFrame );
+				l_pFrame = dynamic_cast< MainFrame * >( GetParent() );
 			}
 
 			if ( l_pFrame )

@@ -71,6 +71,12 @@ namespace
 			fs::create_directories( m_folder.Path() / "work" );
 		}
 
+		//! Puts a plug-in of the build in the folder under another name.
+		void AddPlugin( std::string const & p_strBuilt, std::string const & p_strAs )const
+		{
+			fs::copy_file( fs::path( TrivetTest::BinaryFolder() ) / ( p_strBuilt + ".so" ), m_folder.Path() / "bin" / ( p_strAs + ".so" ) );
+		}
+
 		std::string Editor()const { return ( m_folder.Path() / "bin" / "Planwright" ).string(); }
 		std::string Bin()const { return ( m_folder.Path() / "bin" ).string(); }
 		std::string Work()const { return ( m_folder.Path() / "work" ).string(); }
@@ -86,6 +92,11 @@ namespace
 		char const * keys;
 		std::vector< std::string > plugins;
 	};
+
+	void PrintTo( NoBackEndCase const & p_case, std::ostream * p_pStream )
+	{
+		*p_pStream << p_case.name;
+	}
 
 	class PlanwrightNoBackEnd : public ::testing::TestWithParam< NoBackEndCase >
 	{
@@ -134,6 +145,9 @@ namespace
 			EXPECT_EQ( "***ERROR*** Root :: LoadPlugin - Fail", l_log[l_at + 4] );
 		}
 
+		ASSERT_GE( l_log.size(), 2u );
+		EXPECT_EQ( "Closing Trivet3D", l_log[l_log.size() - 2] );
+		EXPECT_EQ( "Trivet3D closed", l_log.back() );
 		std::string l_strText = l_editor.ReadFile( "Planwright.log" );
 		EXPECT_EQ( std::string::npos, l_strText.find( "Trivet3D Initialised" ) );
 		EXPECT_EQ( std::string::npos, l_strText.find( "Initialising RenderWindow" ) );
@@ -152,4 +166,34 @@ namespace
 		NoBackEndCase{ "OpenGL", "alt+n", { "OglCoreBackend", "OglCompatBackend" } },
 		NoBackEndCase{ "Direct3D", "alt+y", { "D3d9Backend" } } ),
 		[]( ::testing::TestParamInfo< NoBackEndCase > const & p_info ) { return std::string( p_info.param.name ); } );
+
+	// A back-end that needs a newer engine makes the start throw: the error box, then the frame closes itself
+	// and the program ends without using the root it failed to build, nor opening the scene it was given.
+	TEST( Planwright, FailedStartEndsWithoutOpeningTheScene )
+	{
+		BareEditorFolder l_folder;
+		l_folder.AddPlugin( "TooNewPlugin", "OglCoreBackend" );
+		TrivetTest::EditorProcess l_editor( l_folder.Editor(), l_folder.Work(), { SamplePath() } );
+		ASSERT_TRUE( l_editor.IsStarted() );
+		TrivetTest::XTopWindow l_question = l_editor.WaitForDialog( 60s );
+		ASSERT_NE( 0ul, l_question.id );
+		ASSERT_TRUE( l_editor.SendKeys( l_question.id, "alt+n" ) );
+
+		// The error box has no owner: the frame is closing.
+		TrivetTest::XTopWindow l_error = l_editor.WaitForWindow( [&l_question]( TrivetTest::XTopWindow const & p_window )
+		{
+			return p_window.id != l_question.id && p_window.name == "Exception";
+		}, 60s );
+		ASSERT_NE( 0ul, l_error.id ) << l_editor.ReadFile( "Planwright.log" );
+		EXPECT_TRUE( l_editor.WaitForText( "Planwright.log", "Expected version [0.6] but got version [1.0] - Incompatible versions", 10s ) ) << l_editor.ReadFile( "Planwright.log" );
+		ASSERT_TRUE( l_editor.SendKeys( l_error.id, "Return" ) );
+
+		// wx ends a program whose start-up fails with status 255.
+		EXPECT_EQ( 255, l_editor.WaitForExit( 60s ) ) << l_editor.ReadFile( "stdout.txt" );
+		std::string l_strLog = l_editor.ReadFile( "Planwright.log" );
+		EXPECT_EQ( std::string::npos, l_strLog.find( "Trivet3D Initialised" ) ) << l_strLog;
+		EXPECT_EQ( std::string::npos, l_strLog.find( "Scene cleared" ) ) << l_strLog;
+		EXPECT_EQ( std::string::npos, l_strLog.find( "No render engine" ) ) << l_strLog;
+		EXPECT_EQ( std::string::npos, l_strLog.find( "OglCompatBackend" ) ) << l_strLog;
+	}
 }

@@ -6,12 +6,36 @@
 #include <wx/init.h>
 #include <wx/utils.h>
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <thread>
 
 namespace TrivetTest
 {
+	//! Cleans wx up once every test has run, when a test started it.
+	class WxEnvironment : public ::testing::Environment
+	{
+	public:
+		static bool & Started()
+		{
+			static bool s_bStarted = false;
+			return s_bStarted;
+		}
+
+		void TearDown() override
+		{
+			if ( Started() )
+			{
+				wxEntryCleanup();
+				Started() = false;
+			}
+		}
+	};
+
+	inline ::testing::Environment * const g_pWxEnvironment = ::testing::AddGlobalTestEnvironment( new WxEnvironment );
+
 	//! Starts wx once for the test program, on GTK's X11 back-end, after XInitThreads; never torn down
 	//! (GTK cannot start twice in a process). Header-only: the tests that use it link wx through GuiCommon.
 	inline bool StartWx()
@@ -25,7 +49,8 @@ namespace TrivetTest
 			static char s_name[] = "wxtest";
 			static char * s_argv[] = { s_name, nullptr };
 			wxApp::SetInstance( new wxApp() );
-			return wxEntryStart( s_argc, s_argv ) && wxTheApp && wxTheApp->CallOnInit();
+			WxEnvironment::Started() = wxEntryStart( s_argc, s_argv );
+			return WxEnvironment::Started() && wxTheApp && wxTheApp->CallOnInit();
 		}();
 		return s_bStarted;
 	}

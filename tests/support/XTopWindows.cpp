@@ -69,6 +69,54 @@ namespace TrivetTest
 		}
 	}
 
+	namespace
+	{
+		void ListDescendants( Display * p_pDisplay, Window p_window, int p_x, int p_y, std::vector< XTopWindow > & p_result )
+		{
+			Window l_root = 0;
+			Window l_parent = 0;
+			Window * l_pChildren = nullptr;
+			unsigned int l_uiCount = 0;
+
+			if ( XQueryTree( p_pDisplay, p_window, &l_root, &l_parent, &l_pChildren, &l_uiCount ) )
+			{
+				for ( unsigned int i = 0; i < l_uiCount; ++i )
+				{
+					XWindowAttributes l_attributes;
+
+					if ( XGetWindowAttributes( p_pDisplay, l_pChildren[i], &l_attributes ) && l_attributes.map_state == IsViewable )
+					{
+						XTopWindow l_window;
+						l_window.id = l_pChildren[i];
+						l_window.x = p_x + l_attributes.x;
+						l_window.y = p_y + l_attributes.y;
+						l_window.width = l_attributes.width;
+						l_window.height = l_attributes.height;
+						p_result.push_back( l_window );
+						ListDescendants( p_pDisplay, l_pChildren[i], l_window.x, l_window.y, p_result );
+					}
+				}
+
+				if ( l_pChildren )
+				{
+					XFree( l_pChildren );
+				}
+			}
+		}
+	}
+
+	std::vector< XTopWindow > XTopWindows::Descendants( unsigned long p_window )const
+	{
+		std::vector< XTopWindow > l_result;
+
+		if ( m_pDisplay )
+		{
+			ListDescendants( m_pDisplay, p_window, 0, 0, l_result );
+		}
+
+		return l_result;
+	}
+
 	XTopWindows::XTopWindows()
 		: m_pDisplay( nullptr )
 	{

@@ -41,6 +41,8 @@ namespace TrivetTest
 		std::vector< XTopWindow > List( unsigned long p_pid = 0 )const;
 		//! Sends WM_PROTOCOLS / WM_DELETE_WINDOW to the window; false when the window does not exist.
 		bool RequestClose( unsigned long p_window )const;
+		//! The viewable descendants of the window, at any depth, with their positions inside it.
+		std::vector< XTopWindow > Descendants( unsigned long p_window )const;
 		//! The first child, at any depth, of the window whose size is width x height (0 when none).
 		unsigned long FindChildOfSize( unsigned long p_window, int p_iWidth, int p_iHeight )const;
 
