@@ -487,4 +487,36 @@ namespace
 		EXPECT_FALSE( glIsBuffer( l_uiName ) );
 		EXPECT_EQ( TrivetTest::TakeGlError(), GLenum( GL_NO_ERROR ) );
 	}
+
+	//! A linked program of another language, as a Cg program would be.
+	class OtherLanguageProgram : public ShaderProgramBase
+	{
+	public:
+		OtherLanguageProgram() : ShaderProgramBase( eCgShader ) { m_bLinked = true; }
+		void Initialise()override {}
+		void Cleanup()override {}
+		bool Link()override { return true; }
+		void Begin()override {}
+		void ApplyAllVariables()override {}
+		void End()override {}
+	};
+
+	// Only the GL layer's GLSL programs are looked into: a program of another kind leaves the attributes
+	// not found, and the buffers make no object for it.
+	TEST_F( GlVertexAttribsBufferTest, ProgramOfAnotherKindFindsNoAttribute )
+	{
+		std::shared_ptr< ShaderProgramBase > l_pOther = std::make_shared< OtherLanguageProgram >();
+		std::shared_ptr< GlVertexAttribsBuffer< float, 3 > > l_pAttribute = std::make_shared< GlVertexAttribsBuffer< float, 3 > >( "vertex" );
+		ASSERT_TRUE( BufferManager::AddBuffer( l_pAttribute ) );
+		l_pAttribute->InitialiseBuffer( 9, 9 );
+		l_pAttribute->SetShader( l_pOther );
+		EXPECT_FALSE( l_pAttribute->IsAssigned() );
+		EXPECT_EQ( l_pAttribute->GetLocation(), -1 );
+
+		std::shared_ptr< GlVboVertexBuffer > l_pVertices = MakeVertexBuffer( std::vector< float >( 11, 1.0f ) );
+		l_pVertices->SetShader( l_pOther );
+		EXPECT_FALSE( l_pVertices->IsAssigned() );
+		EXPECT_EQ( l_pVertices->GetLocatedCount(), 0u );
+		EXPECT_EQ( TrivetTest::TakeGlError(), GLenum( GL_NO_ERROR ) );
+	}
 }

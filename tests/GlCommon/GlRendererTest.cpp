@@ -1,5 +1,6 @@
 #include "GlTestHelpers.h"
 
+#include "GlCommon/GlCameraRenderer.h"
 #include "GlCommon/GlLightRenderer.h"
 #include "GlCommon/GlOverlayRenderer.h"
 #include "GlCommon/GlPassRenderer.h"
@@ -12,7 +13,9 @@
 #include "Trivet3D/material/Pass.h"
 #include "Trivet3D/material/TextureEnvironment.h"
 #include "Trivet3D/material/TextureUnit.h"
+#include "Trivet3D/scene/Camera.h"
 #include "Trivet3D/scene/DirectionalLight.h"
+#include "Trivet3D/scene/Scene.h"
 #include "Trivet3D/scene/SceneNode.h"
 
 #include "trivetutils/Image.h"
@@ -85,6 +88,7 @@ namespace
 	class GlTextureRendererTest : public GlRendererFixture {};
 	class GlTextureEnvironmentRendererTest : public GlRendererFixture {};
 	class GlOverlayRendererTest : public GlRendererFixture {};
+	class GlCameraRendererTest : public GlRendererFixture {};
 
 	// Nine lights in one frame: the first eight get GL_LIGHT0 to GL_LIGHT7 in order with their values, the
 	// ninth touches nothing; after Disable every light is off and the pool lends GL_LIGHT0 again.
@@ -545,6 +549,26 @@ namespace
 		glMatrixMode( GL_PROJECTION );
 		glLoadIdentity();
 		glMatrixMode( GL_MODELVIEW );
+		EXPECT_EQ( TrivetTest::TakeGlError(), GLenum( GL_NO_ERROR ) );
+	}
+
+	// Picking in an empty scene hits nothing and leaves the projection stacks and the render mode as they were.
+	TEST_F( GlCameraRendererTest, SelectInAnEmptySceneHitsNothing )
+	{
+		std::shared_ptr< Scene > l_pScene = std::make_shared< Scene >( nullptr, "pickScene" );
+		Camera l_camera( l_pScene.get(), "pickCamera", 16, 16, nullptr, Viewport::e3DView );
+		GlCameraRenderer l_renderer( nullptr );
+		l_renderer.SetTarget( &l_camera );
+		std::size_t l_uiSoftware = Pipeline::GetStackSize( Pipeline::eProjection );
+		GLint l_iDepth = GetInteger( GL_PROJECTION_STACK_DEPTH );
+		void * l_pFound = nullptr;
+		EXPECT_FALSE( l_renderer.Select( l_pScene, eSELECTION_MODE( 0 ), &l_pFound, 8, 8 ) );
+		EXPECT_FALSE( l_renderer.Select( nullptr, eSELECTION_MODE( 0 ), &l_pFound, 8, 8 ) );
+		EXPECT_EQ( GetInteger( GL_PROJECTION_STACK_DEPTH ), l_iDepth );
+		EXPECT_EQ( Pipeline::GetStackSize( Pipeline::eProjection ), l_uiSoftware );
+		EXPECT_EQ( GetInteger( GL_RENDER_MODE ), GL_RENDER );
+		EXPECT_EQ( GetInteger( GL_MATRIX_MODE ), GL_MODELVIEW );
+		EXPECT_EQ( l_pFound, nullptr );
 		EXPECT_EQ( TrivetTest::TakeGlError(), GLenum( GL_NO_ERROR ) );
 	}
 }

@@ -308,17 +308,7 @@ namespace
 		"  gl_FragColor = vec4( s );\n"
 		"}\n";
 
-	//! Engine variable factories: the variable, with values 1, 2, 3 ... in storage order.
-	template< class V >
-	FrameVariablePtr MakeVariable( std::string const & p_strName, unsigned int p_uiOccurrences = 1 )
-	{
-		std::shared_ptr< V > l_pVariable = std::make_shared< V >( p_uiOccurrences );
-		l_pVariable->SetName( p_strName );
-		std::size_t l_uiCount = sizeof( *l_pVariable->GetValues() ) ? 0 : 0;
-		( void )l_uiCount;
-		return l_pVariable;
-	}
-
+	//! Values 1, 2, 3 ... in storage order.
 	template< class V >
 	void FillValues( V & p_variable, std::size_t p_uiCount )
 	{
@@ -551,5 +541,45 @@ namespace
 		EXPECT_FALSE( l_pAbsent->IsChanged() );
 		EXPECT_EQ( TrivetTest::TakeGlError(), GLenum( GL_NO_ERROR ) );
 		l_pProgram->End();
+	}
+
+	// Variables go up in ascending byte order of their names: upper case before lower case.
+	TEST_F( GlFrameVariableTest, VariablesAreAppliedInByteOrderOfTheirNames )
+	{
+		std::shared_ptr< GlShaderProgram > l_pProgram = TrivetTest::MakeGlProgram( VertexSource,
+			"#version 130\nuniform float beta; uniform float Beta; uniform float alpha; uniform float Alpha;\n"
+			"void main() { gl_FragColor = vec4( beta + Beta + alpha + Alpha ); }\n" );
+		char const * const l_names[] = { "beta", "Beta", "alpha", "Alpha" };
+
+		for ( char const * l_szName : l_names )
+		{
+			std::shared_ptr< OneFrameVariable< float > > l_pVariable = std::make_shared< OneFrameVariable< float > >( 1u );
+			l_pVariable->SetName( l_szName );
+			l_pProgram->AddFrameVariable( l_pVariable, eFragmentShader );
+		}
+
+		l_pProgram->Initialise();
+		ASSERT_TRUE( l_pProgram->IsLinked() );
+		static std::vector< GLint > s_locations;
+		static PFNGLUNIFORM1FVPROC s_pfnUniform1fv;
+		s_locations.clear();
+		s_pfnUniform1fv = __glewUniform1fv;
+		__glewUniform1fv = []( GLint p_iLocation, GLsizei p_iCount, GLfloat const * p_pValues )
+		{
+			s_locations.push_back( p_iLocation );
+			s_pfnUniform1fv( p_iLocation, p_iCount, p_pValues );
+		};
+		l_pProgram->Begin();
+		__glewUniform1fv = s_pfnUniform1fv;
+		l_pProgram->End();
+
+		std::vector< GLint > l_expected;
+
+		for ( char const * l_szName : { "Alpha", "Beta", "alpha", "beta" } )
+		{
+			l_expected.push_back( glGetUniformLocation( l_pProgram->GetProgramObject(), l_szName ) );
+		}
+
+		EXPECT_EQ( s_locations, l_expected );
 	}
 }

@@ -1,0 +1,133 @@
+#include <GL/glew.h>
+
+#include "OglCoreBackend/Gl3PassRenderer.h"
+
+#include "OglCoreBackend/Gl3ShaderProgram.h"
+#include "OglCoreBackend/OglCoreBackend.h"
+
+#include "Trivet3D/material/Pass.h"
+#include "Trivet3D/material/TextureUnit.h"
+
+namespace Trivet3D
+{
+	Gl3PassRenderer::Gl3PassRenderer( SceneManager * p_pSceneManager )
+		: GlPassRenderer( p_pSceneManager )
+		, m_bDefaultBegun( false )
+	{
+		Gl3PassRenderer::Initialise();
+	}
+
+	Gl3PassRenderer::~Gl3PassRenderer()
+	{
+	}
+
+	void Gl3PassRenderer::Cleanup()
+	{
+	}
+
+	void Gl3PassRenderer::Initialise()
+	{
+		m_pfnApply = static_cast< ApplyFunction >( &Gl3PassRenderer::_apply3 );
+		m_pfnApply2D = static_cast< VoidFunction >( &Gl3PassRenderer::_apply3D2 );
+		m_pfnRemove = static_cast< VoidFunction >( &Gl3PassRenderer::_remove3 );
+	}
+
+	std::shared_ptr< Gl3ShaderProgram > Gl3PassRenderer::GetDrawingProgram( Pass const & p_pass )
+	{
+		std::shared_ptr< Gl3ShaderProgram > l_pReturn;
+
+		if ( p_pass.HasShader() )
+		{
+			// A Cg program is not one of ours: it gets no built-in values.
+			l_pReturn = std::dynamic_pointer_cast< Gl3ShaderProgram >( p_pass.GetShader< ShaderProgramBase >() );
+		}
+		else if ( OglCoreBackend * l_pRenderSystem = OglCoreBackend::GetSingletonPtr() )
+		{
+			l_pReturn = l_pRenderSystem->GetDefaultProgram();
+		}
+
+		return l_pReturn;
+	}
+
+	void Gl3PassRenderer::_apply3( ePRIMITIVE_TYPE )
+	{
+		if ( !m_pTarget )
+		{
+			return;
+		}
+
+		_applyMaterial();
+
+		if ( !m_pTarget->IsDoubleFace() )
+		{
+			glCullFace( GL_FRONT );
+			glFrontFace( GL_CCW );
+			glEnable( GL_CULL_FACE );
+		}
+
+		_applyBlending();
+	}
+
+	void Gl3PassRenderer::_apply3D2()
+	{
+		if ( !m_pTarget )
+		{
+			return;
+		}
+
+		_applyMaterial();
+		_applyBlending();
+	}
+
+	void Gl3PassRenderer::_remove3()
+	{
+		glDisable( GL_CULL_FACE );
+
+		if ( m_pTarget && _isBlended() )
+		{
+			glDisable( GL_BLEND );
+			glEnable( GL_DEPTH_TEST );
+		}
+
+		if ( m_bDefaultBegun )
+		{
+			m_bDefaultBegun = false;
+
+			if ( OglCoreBackend * l_pRenderSystem = OglCoreBackend::GetSingletonPtr() )
+			{
+				if ( std::shared_ptr< Gl3ShaderProgram > l_pDefault = l_pRenderSystem->GetDefaultProgram() )
+				{
+					l_pDefault->End();
+				}
+			}
+		}
+	}
+
+	void Gl3PassRenderer::_applyMaterial()
+	{
+		std::shared_ptr< Gl3ShaderProgram > l_pProgram = GetDrawingProgram( *m_pTarget );
+
+		if ( !l_pProgram )
+		{
+			return;
+		}
+
+		if ( !m_pTarget->HasShader() )
+		{
+			l_pProgram->Begin();
+			m_bDefaultBegun = true;
+			TextureUnitPtr l_pUnit = m_pTarget->GetTextureUnit( 0 );
+
+			if ( OglCoreBackend * l_pRenderSystem = OglCoreBackend::GetSingletonPtr() )
+			{
+				l_pRenderSystem->SetDefaultTextured( l_pUnit && l_pUnit->IsTextured() );
+			}
+		}
+
+		l_pProgram->SetMaterialAmbient( m_pTarget->GetAmbient() );
+		l_pProgram->SetMaterialDiffuse( m_pTarget->GetDiffuse() );
+		l_pProgram->SetMaterialSpecular( m_pTarget->GetSpecular() );
+		l_pProgram->SetMaterialEmissive( m_pTarget->GetEmissive() );
+		l_pProgram->SetMaterialShininess( m_pTarget->GetShininess() );
+	}
+}
