@@ -145,7 +145,7 @@ namespace
 		double const l_cx = l_start.width / 2.0;
 		double const l_cy = l_start.height / 2.0;
 
-		// The stage stands 6 units in front of the camera: the ball above the middle, the ring at the upper
+		// The stage is at the origin, 5 units in front of the camera: the ball above the middle, the ring at the upper
 		// right, the cone at the lower left, the cylinder at the lower right.
 		Blob l_ball = Find( l_start, IsRed, 0 );
 		Blob l_ring = Find( l_start, IsGold, 0 );
@@ -177,18 +177,24 @@ namespace
 		EXPECT_GT( std::abs( l_turned.x - l_ball.x ), l_start.width * 0.05 );
 		EXPECT_NEAR( l_ball.y, l_turned.y, l_start.height * 0.05 );
 
-		// R puts the camera 5 units back: the stage is 11 units away and everything is smaller, in place.
-		ASSERT_TRUE( m_pEditor->SendKeys( m_panel.id, "r" ) );
+		// R brings the camera back where it started: the start picture again.
+		// Keys go to the focused widget of the focused top-level window: the panel, focused by the drag.
+		ASSERT_TRUE( m_pEditor->SendKeys( m_frame.id, "r" ) );
 		Blob l_back = Find( Picture( "reset" ), IsRed, 0 );
-		ASSERT_GT( l_back.count, 50 );
-		EXPECT_LT( l_back.count, l_ball.count * 0.6 );
-		EXPECT_NEAR( l_cx, l_back.x, l_start.width * 0.03 );
+		EXPECT_NEAR( l_ball.count, l_back.count, l_ball.count * 0.03 );
+		EXPECT_NEAR( l_ball.x, l_back.x, 2.0 );
+		EXPECT_NEAR( l_ball.y, l_back.y, 2.0 );
 
-		// Three wheel notches away from the user bring the camera closer: the ball grows again.
+		// Three wheel notches away from the user bring the camera closer: the ball grows; four towards the
+		// user take it further than at the start: the ball shrinks.
 		ASSERT_TRUE( PointAt( 200, 200 ) );
 		ASSERT_TRUE( Xdo( "click --repeat 3 --delay 100 4" ) );
 		Blob l_closer = Find( Picture( "closer" ), IsRed, 0 );
 		EXPECT_GT( l_closer.count, l_back.count * 1.2 );
+		ASSERT_TRUE( Xdo( "click --repeat 6 --delay 100 5" ) );
+		Blob l_further = Find( Picture( "further" ), IsRed, 0 );
+		EXPECT_LT( l_further.count, l_back.count * 0.9 );
+		EXPECT_GT( l_further.count, 100 );
 
 		// A right drag 80 pixels to the right slides the camera one unit: the ball moves sideways.
 		ASSERT_TRUE( PointAt( 100, 300 ) );
@@ -197,8 +203,8 @@ namespace
 		ASSERT_TRUE( PointAt( 180, 300 ) );
 		ASSERT_TRUE( Xdo( "mouseup 3" ) );
 		Blob l_slid = Find( Picture( "slid" ), IsRed, 0 );
-		EXPECT_GT( std::abs( l_slid.x - l_closer.x ), l_start.width * 0.03 );
-		EXPECT_NEAR( l_closer.y, l_slid.y, l_start.height * 0.03 );
+		EXPECT_GT( std::abs( l_slid.x - l_further.x ), l_start.width * 0.03 );
+		EXPECT_NEAR( l_further.y, l_slid.y, l_start.height * 0.03 );
 
 		// Closed by its close box: the shutdown runs to its end and the program exits cleanly.
 		ASSERT_TRUE( m_pEditor->Windows().RequestClose( m_frame.id ) );
