@@ -2,6 +2,7 @@
 
 #include "support/TempFolder.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -41,6 +42,77 @@ namespace TrivetTest
 		return l_result;
 	}
 
+	PrivateXServer::PrivateXServer()
+		: m_pid( -1 )
+		, m_iDisplay( -1 )
+		, m_bHadDisplay( std::getenv( "DISPLAY" ) != nullptr )
+	{
+		if ( m_bHadDisplay )
+		{
+			m_strPreviousDisplay = std::getenv( "DISPLAY" );
+		}
+
+		int l_pipe[2];
+
+		if ( pipe( l_pipe ) != 0 )
+		{
+			m_strError = "no pipe";
+			return;
+		}
+
+		m_pid = fork();
+
+		if ( m_pid == 0 )
+		{
+			close( l_pipe[0] );
+			std::string l_strFd = std::to_string( l_pipe[1] );
+			int l_null = open( "/dev/null", O_WRONLY );
+			dup2( l_null, 1 );
+			dup2( l_null, 2 );
+			execlp( "Xvfb", "Xvfb", "-displayfd", l_strFd.c_str(), "-screen", "0", "1280x1024x24", "+extension", "GLX", "-nolisten", "tcp", static_cast< char * >( nullptr ) );
+			_exit( 127 );
+		}
+
+		close( l_pipe[1] );
+		std::string l_strNumber;
+		char l_c = 0;
+
+		// Xvfb writes its display number once it accepts connections.
+		while ( m_pid > 0 && read( l_pipe[0], &l_c, 1 ) == 1 && l_c != '\n' )
+		{
+			l_strNumber += l_c;
+		}
+
+		close( l_pipe[0] );
+
+		if ( l_strNumber.empty() )
+		{
+			m_strError = "Xvfb did not start";
+			return;
+		}
+
+		m_iDisplay = std::stoi( l_strNumber );
+		setenv( "DISPLAY", ( ":" + l_strNumber ).c_str(), 1 );
+	}
+
+	PrivateXServer::~PrivateXServer()
+	{
+		if ( m_pid > 0 )
+		{
+			kill( m_pid, SIGTERM );
+			waitpid( m_pid, nullptr, 0 );
+		}
+
+		if ( m_bHadDisplay )
+		{
+			setenv( "DISPLAY", m_strPreviousDisplay.c_str(), 1 );
+		}
+		else
+		{
+			unsetenv( "DISPLAY" );
+		}
+	}
+
 	EditorProcess::EditorProcess( std::string const & p_strProgram, std::string const & p_strWorkFolder, std::vector< std::string > const & p_arguments )
 		: m_strWorkFolder( p_strWorkFolder )
 		, m_pid( -1 )
@@ -59,6 +131,12 @@ namespace TrivetTest
 
 		l_argv.push_back( nullptr );
 		std::string l_strOut = p_strWorkFolder + "/stdout.txt";
+
+		if ( !m_server.IsOk() )
+		{
+			return;
+		}
+
 		m_pid = fork();
 
 		if ( m_pid == 0 )

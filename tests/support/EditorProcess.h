@@ -22,6 +22,30 @@ namespace TrivetTest
 		static RgbImage ReadPpm( std::string const & p_strPath );
 	};
 
+	//! An Xvfb server of the test's own, from construction to destruction; DISPLAY names it meanwhile.
+	/*!
+	Programs driven with the X server's one pointer and keyboard, and pictured from its screen, need a
+	screen nobody else's windows cover and an input nobody else moves: other tests share the default one.
+	*/
+	class PrivateXServer
+	{
+	public:
+		PrivateXServer();
+		~PrivateXServer();
+		PrivateXServer( PrivateXServer const & ) = delete;
+		PrivateXServer & operator=( PrivateXServer const & ) = delete;
+
+		bool IsOk()const { return m_iDisplay >= 0; }
+		std::string const & GetError()const { return m_strError; }
+
+	private:
+		int m_pid;
+		int m_iDisplay;
+		std::string m_strPreviousDisplay;
+		bool m_bHadDisplay;
+		std::string m_strError;
+	};
+
 	//! A program of the build started as a child process in a working folder, driven as a user and a window
 	//! manager would drive it: keys and mouse through xdotool (XTEST), closing through WM_DELETE_WINDOW.
 	/*!
@@ -36,7 +60,9 @@ namespace TrivetTest
 		EditorProcess( EditorProcess const & ) = delete;
 		EditorProcess & operator=( EditorProcess const & ) = delete;
 
+		//! The program runs, on its own X server.
 		bool IsStarted()const { return m_pid > 0; }
+		PrivateXServer const & Server()const { return m_server; }
 		int Pid()const { return m_pid; }
 		bool IsRunning();
 		//! Waits for the child's end; its exit status, 128 + the signal number, or -1 while it still runs.
@@ -67,6 +93,7 @@ namespace TrivetTest
 		XTopWindows const & Windows()const { return m_windows; }
 
 	private:
+		PrivateXServer m_server;
 		std::string m_strWorkFolder;
 		int m_pid;
 		int m_iStatus;

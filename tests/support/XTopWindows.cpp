@@ -1,12 +1,12 @@
 #include "support/XTopWindows.h"
 
-#include "support/GlWindow.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 #include <cstring>
+#include <mutex>
 
 namespace TrivetTest
 {
@@ -117,10 +117,24 @@ namespace TrivetTest
 		return l_result;
 	}
 
+	namespace
+	{
+		// Windows vanish while they are listed: such errors are expected.
+		int IgnoreXError( Display *, XErrorEvent * )
+		{
+			return 0;
+		}
+	}
+
 	XTopWindows::XTopWindows()
 		: m_pDisplay( nullptr )
 	{
-		GlWindow::InitialiseX();
+		static std::once_flag l_once;
+		std::call_once( l_once, []()
+		{
+			XInitThreads();
+			XSetErrorHandler( IgnoreXError );
+		} );
 		m_pDisplay = XOpenDisplay( nullptr );
 	}
 
@@ -141,7 +155,6 @@ namespace TrivetTest
 			return l_result;
 		}
 
-		// Windows may vanish while they are listed: errors are expected and recorded by the test handler.
 		XSync( m_pDisplay, False );
 		Window l_root = 0;
 		Window l_parent = 0;
