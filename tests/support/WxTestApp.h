@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/GlWindow.h"
+#include "support/EditorProcess.h"
 
 #include <wx/app.h>
 #include <wx/init.h>
@@ -11,6 +11,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <thread>
+
+// Xlib's header is kept out: its macros clash with GoogleTest.
+extern "C" int XInitThreads( void );
 
 namespace TrivetTest
 {
@@ -24,6 +27,13 @@ namespace TrivetTest
 			return s_bStarted;
 		}
 
+		//! The test's own X server: its windows cover no other test's, whose pictures read the screen.
+		static PrivateXServer *& Server()
+		{
+			static PrivateXServer * s_pServer = nullptr;
+			return s_pServer;
+		}
+
 		void TearDown() override
 		{
 			if ( Started() )
@@ -31,6 +41,9 @@ namespace TrivetTest
 				wxEntryCleanup();
 				Started() = false;
 			}
+
+			delete Server();
+			Server() = nullptr;
 		}
 	};
 
@@ -42,7 +55,14 @@ namespace TrivetTest
 	{
 		static bool s_bStarted = []()
 		{
-			GlWindow::InitialiseX();
+			WxEnvironment::Server() = new PrivateXServer();
+
+			if ( !WxEnvironment::Server()->IsOk() )
+			{
+				return false;
+			}
+
+			XInitThreads();
 			setenv( "GDK_BACKEND", "x11", 1 );
 			setenv( "NO_AT_BRIDGE", "1", 1 );
 			static int s_argc = 1;
