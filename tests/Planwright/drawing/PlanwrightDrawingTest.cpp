@@ -212,6 +212,18 @@ namespace
 		std::vector< std::string > l_log = LogMessages( m_pEditor->ReadFile( "Planwright.log" ) );
 		ASSERT_GE( l_log.size(), 2u );
 		EXPECT_EQ( "Trivet3D closed", l_log.back() );
-		EXPECT_EQ( std::string::npos, m_pEditor->ReadFile( "Planwright.log" ).find( "X error" ) );
+		std::string l_strLog = m_pEditor->ReadFile( "Planwright.log" );
+		EXPECT_EQ( std::string::npos, l_strLog.find( "X error" ) );
+		// OpenGL 3 loaded: OpenGL 2 is never tried.
+		EXPECT_NE( std::string::npos, l_strLog.find( "Plugin name [OglCoreBackend.so]" ) );
+		EXPECT_EQ( std::string::npos, l_strLog.find( "OglCompatBackend" ) );
+		std::size_t l_uiInitialised = l_strLog.find( "Trivet3D Initialised" );
+		std::size_t l_uiWindow = l_strLog.find( "RenderWindow Initialised" );
+		std::size_t l_uiScene = l_strLog.find( "Scene cleared" );
+		ASSERT_NE( std::string::npos, l_uiInitialised );
+		EXPECT_LT( l_uiInitialised, l_uiWindow );
+		EXPECT_LT( l_uiWindow, l_uiScene );
+		EXPECT_NE( std::string::npos, l_uiScene );
+		EXPECT_EQ( "Closing Trivet3D", l_log[l_log.size() - 2] );
 	}
 }
