@@ -41,7 +41,7 @@ namespace Trivet3D
 		}
 	}
 
-	bool GlRenderSystem::sm_useVertexBufferObjects = false;
+	std::atomic< bool > GlRenderSystem::sm_useVertexBufferObjects{ false };
 	bool GlRenderSystem::sm_extensionsLoaded = false;
 	bool GlRenderSystem::sm_quadsRefusalLogged = false;
 

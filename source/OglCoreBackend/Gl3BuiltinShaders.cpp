@@ -102,5 +102,44 @@ void main()
 	out_FragColor = l_result;
 }
 )";
+	
+		char const * const OverlayVertex = R"(#version 330 core
+uniform mat4 ProjectionMatrix;
+uniform mat4 ModelViewMatrix;
+in vec2 vertex;
+in vec4 colour;
+in vec2 texture;
+out vec4 ex_Colour;
+out vec2 ex_TexCoord;
+
+void main()
+{
+	ex_Colour = colour;
+	ex_TexCoord = texture;
+	gl_Position = ProjectionMatrix * ModelViewMatrix * vec4( vertex, 0.0, 1.0 );
+}
+)";
+
+		char const * const OverlayFragment = R"(#version 330 core
+uniform vec4 in_MatAmbient;
+uniform int in_Textured;
+uniform int in_VertexColour;
+uniform sampler2D in_Texture0;
+in vec4 ex_Colour;
+in vec2 ex_TexCoord;
+out vec4 out_FragColor;
+
+void main()
+{
+	vec4 l_colour = in_VertexColour != 0 ? ex_Colour : in_MatAmbient;
+
+	if ( in_Textured != 0 )
+	{
+		l_colour *= texture( in_Texture0, ex_TexCoord );
+	}
+
+	out_FragColor = l_colour;
+}
+)";
 	}
 }

@@ -7,6 +7,7 @@
 
 #include "Trivet3D/material/Pass.h"
 #include "Trivet3D/material/TextureUnit.h"
+#include "Trivet3D/render_system/Pipeline.h"
 
 namespace Trivet3D
 {
@@ -43,7 +44,7 @@ namespace Trivet3D
 		}
 		else if ( OglCoreBackend * l_pRenderSystem = OglCoreBackend::GetSingletonPtr() )
 		{
-			l_pReturn = l_pRenderSystem->GetDefaultProgram();
+			l_pReturn = l_pRenderSystem->GetBuiltinProgram();
 		}
 
 		return l_pReturn;
@@ -89,18 +90,8 @@ namespace Trivet3D
 			glEnable( GL_DEPTH_TEST );
 		}
 
-		if ( m_bDefaultBegun )
-		{
-			m_bDefaultBegun = false;
-
-			if ( OglCoreBackend * l_pRenderSystem = OglCoreBackend::GetSingletonPtr() )
-			{
-				if ( std::shared_ptr< Gl3ShaderProgram > l_pDefault = l_pRenderSystem->GetDefaultProgram() )
-				{
-					l_pDefault->End();
-				}
-			}
-		}
+		// A built-in program stays bound: every draw of this back-end binds its program anyway.
+		m_bDefaultBegun = false;
 	}
 
 	void Gl3PassRenderer::_applyMaterial()
@@ -112,15 +103,25 @@ namespace Trivet3D
 			return;
 		}
 
+		OglCoreBackend * l_pRenderSystem = OglCoreBackend::GetSingletonPtr();
+		bool const l_bOverlays = l_pRenderSystem && l_pRenderSystem->IsDrawingOverlays();
+
 		if ( !m_pTarget->HasShader() )
 		{
 			l_pProgram->Begin();
 			m_bDefaultBegun = true;
 			TextureUnitPtr l_pUnit = m_pTarget->GetTextureUnit( 0 );
 
-			if ( OglCoreBackend * l_pRenderSystem = OglCoreBackend::GetSingletonPtr() )
+			if ( l_pRenderSystem )
 			{
-				l_pRenderSystem->SetDefaultTextured( l_pUnit && l_pUnit->IsTextured() );
+				l_pRenderSystem->SetBuiltinSwitches( *l_pProgram, l_pUnit && l_pUnit->IsTextured() );
+			}
+
+			if ( l_bOverlays )
+			{
+				// Overlays and texts draw without the submesh renderer, which uploads them otherwise.
+				Pipeline::ApplyProjection();
+				Pipeline::ApplyMatrices();
 			}
 		}
 
@@ -129,5 +130,10 @@ namespace Trivet3D
 		l_pProgram->SetMaterialSpecular( m_pTarget->GetSpecular() );
 		l_pProgram->SetMaterialEmissive( m_pTarget->GetEmissive() );
 		l_pProgram->SetMaterialShininess( m_pTarget->GetShininess() );
+
+		if ( m_bDefaultBegun && l_bOverlays )
+		{
+			l_pProgram->ApplyAllVariables();
+		}
 	}
 }

@@ -4,7 +4,9 @@
 
 namespace Trivet3D
 {
-	//! The vertex buffer of the OpenGL 3 back-end: it feeds named attributes only, never client arrays.
+	//! The vertex buffer of the OpenGL 3 back-end: it feeds named attributes only, never client arrays:
+	//! "vertex", "normal", "tangent", "texture" with the components of their element type, and "colour"
+	//! (a packed colour is read as GL_BGRA bytes).
 	class Gl3VboVertexBuffer : public GlVboVertexBuffer
 	{
 	public:

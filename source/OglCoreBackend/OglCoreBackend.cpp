@@ -48,8 +48,10 @@ namespace Trivet3D
 
 	OglCoreBackend::OglCoreBackend( SceneManager * p_pSceneManager )
 		: GlRenderSystem( p_pSceneManager )
-		, m_iDefaultTexturedLocation( -1 )
 		, m_bDefaultFailed( false )
+		, m_bOverlayFailed( false )
+		, m_bDrawingOverlays( false )
+		, m_bOverlayVertexColour( false )
 	{
 		Logger::LogMessage( String( "OglCoreBackend :: OglCoreBackend" ) );
 	}
@@ -121,6 +123,7 @@ namespace Trivet3D
 	{
 		RenderSystem::BeginOverlaysRendering();
 		glDisable( GL_DEPTH_TEST );
+		m_bDrawingOverlays = true;
 	}
 
 	void OglCoreBackend::RenderAmbientLight( Trivet::Math::Colour const & p_clColour )
@@ -158,35 +161,91 @@ namespace Trivet3D
 
 	std::shared_ptr< Gl3ShaderProgram > OglCoreBackend::GetDefaultProgram()
 	{
-		if ( !m_pDefaultProgram && !m_bDefaultFailed && sm_initialised )
+		if ( !m_pDefaultProgram && !m_bDefaultFailed )
 		{
-			std::shared_ptr< Gl3ShaderProgram > l_pProgram = std::make_shared< Gl3ShaderProgram >( String(), String(), String() );
-			l_pProgram->SetVertexText( String( Gl3BuiltinShaders::DefaultVertex ) );
-			l_pProgram->SetFragmentText( String( Gl3BuiltinShaders::DefaultFragment ) );
-			l_pProgram->SetEyeSpaceLights( true );
-			l_pProgram->Initialise();
+			m_pDefaultProgram = _buildProgram( Gl3BuiltinShaders::DefaultVertex, Gl3BuiltinShaders::DefaultFragment, m_bDefaultFailed );
 
-			if ( l_pProgram->IsLinked() )
+			if ( m_pDefaultProgram )
 			{
-				m_pDefaultProgram = l_pProgram;
-				m_iDefaultTexturedLocation = glGetUniformLocation( l_pProgram->GetProgramObject(), "in_Textured" );
-			}
-			else
-			{
-				Logger::LogError( "OglCoreBackend :: GetDefaultProgram - The built-in program does not build: %s", l_pProgram->GetLinkerLog().c_str() );
-				m_bDefaultFailed = true;
+				m_pDefaultProgram->SetEyeSpaceLights( true );
 			}
 		}
 
 		return m_pDefaultProgram;
 	}
 
-	void OglCoreBackend::SetDefaultTextured( bool p_bTextured )
+	std::shared_ptr< Gl3ShaderProgram > OglCoreBackend::GetOverlayProgram()
 	{
-		if ( m_pDefaultProgram && m_iDefaultTexturedLocation != -1 )
+		if ( !m_pOverlayProgram && !m_bOverlayFailed )
 		{
-			glUniform1i( m_iDefaultTexturedLocation, p_bTextured ? 1 : 0 );
+			m_pOverlayProgram = _buildProgram( Gl3BuiltinShaders::OverlayVertex, Gl3BuiltinShaders::OverlayFragment, m_bOverlayFailed );
 		}
+
+		return m_pOverlayProgram;
+	}
+
+	std::shared_ptr< Gl3ShaderProgram > OglCoreBackend::GetBuiltinProgram()
+	{
+		return m_bDrawingOverlays ? GetOverlayProgram() : GetDefaultProgram();
+	}
+
+	void OglCoreBackend::SetBuiltinSwitches( Gl3ShaderProgram const & p_program, bool p_bTextured )
+	{
+		Switches & l_switches = m_switches[&p_program == m_pOverlayProgram.get() ? 1 : 0];
+		GLuint const l_uiProgram = p_program.GetProgramObject();
+
+		if ( l_switches.m_uiProgram != l_uiProgram )
+		{
+			l_switches = Switches();
+			l_switches.m_uiProgram = l_uiProgram;
+			l_switches.m_iTextured = glGetUniformLocation( l_uiProgram, "in_Textured" );
+			l_switches.m_iVertexColour = glGetUniformLocation( l_uiProgram, "in_VertexColour" );
+		}
+
+		int const l_iTextured = p_bTextured ? 1 : 0;
+		int const l_iVertexColour = m_bOverlayVertexColour ? 1 : 0;
+
+		if ( l_switches.m_iTextured != -1 && l_switches.m_iTexturedValue != l_iTextured )
+		{
+			glUniform1i( l_switches.m_iTextured, l_iTextured );
+			l_switches.m_iTexturedValue = l_iTextured;
+		}
+
+		if ( l_switches.m_iVertexColour != -1 && l_switches.m_iVertexColourValue != l_iVertexColour )
+		{
+			glUniform1i( l_switches.m_iVertexColour, l_iVertexColour );
+			l_switches.m_iVertexColourValue = l_iVertexColour;
+		}
+	}
+
+	void OglCoreBackend::EndOverlaysRendering()
+	{
+		RenderSystem::EndOverlaysRendering();
+		m_bDrawingOverlays = false;
+	}
+
+	std::shared_ptr< Gl3ShaderProgram > OglCoreBackend::_buildProgram( char const * p_szVertex, char const * p_szFragment, bool & p_bFailed )
+	{
+		std::shared_ptr< Gl3ShaderProgram > l_pReturn;
+
+		if ( !sm_initialised )
+		{
+			return l_pReturn;
+		}
+
+		l_pReturn = std::make_shared< Gl3ShaderProgram >( String(), String(), String() );
+		l_pReturn->SetVertexText( String( p_szVertex ) );
+		l_pReturn->SetFragmentText( String( p_szFragment ) );
+		l_pReturn->Initialise();
+
+		if ( !l_pReturn->IsLinked() )
+		{
+			Logger::LogError( "OglCoreBackend :: _buildProgram - A built-in program does not build: %s", l_pReturn->GetLinkerLog().c_str() );
+			l_pReturn.reset();
+			p_bFailed = true;
+		}
+
+		return l_pReturn;
 	}
 
 	std::shared_ptr< HlslShaderObject > OglCoreBackend::_createHlslVertexShader()
@@ -271,13 +330,19 @@ namespace Trivet3D
 
 	void OglCoreBackend::_releasePrograms()
 	{
-		if ( m_pDefaultProgram && RenderSystem::GetCurrentShaderProgram() == m_pDefaultProgram.get() )
+		for ( std::shared_ptr< Gl3ShaderProgram > * l_ppProgram : { &m_pDefaultProgram, &m_pOverlayProgram } )
 		{
-			RenderSystem::SetCurrentShaderProgram( nullptr );
+			if ( *l_ppProgram && RenderSystem::GetCurrentShaderProgram() == l_ppProgram->get() )
+			{
+				RenderSystem::SetCurrentShaderProgram( nullptr );
+			}
+
+			l_ppProgram->reset();
 		}
 
-		m_pDefaultProgram.reset();
-		m_iDefaultTexturedLocation = -1;
 		m_bDefaultFailed = false;
+		m_bOverlayFailed = false;
+		m_switches[0] = Switches();
+		m_switches[1] = Switches();
 	}
 }

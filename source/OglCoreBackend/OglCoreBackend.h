@@ -47,8 +47,17 @@ namespace Trivet3D
 		//! The built-in program of passes without their own, built on first use (needs a current context);
 		//! empty when it cannot be built.
 		std::shared_ptr< Gl3ShaderProgram > GetDefaultProgram();
-		//! The default program's switch between the texture's colour and white.
-		void SetDefaultTextured( bool p_bTextured );
+		//! The built-in program of overlays and texts, built on first use; empty when it cannot be built.
+		std::shared_ptr< Gl3ShaderProgram > GetOverlayProgram();
+		//! The program of passes without their own: the overlay program while overlays are drawn, else the
+		//! default program.
+		std::shared_ptr< Gl3ShaderProgram > GetBuiltinProgram();
+		//! Sets the bound built-in program's switches: texture unit 0 used, vertex colour used (overlays).
+		void SetBuiltinSwitches( Gl3ShaderProgram const & p_program, bool p_bTextured );
+		//! Texts take their colour from their vertices, panels from their material.
+		void SetOverlayVertexColour( bool p_bVertexColour ) { m_bOverlayVertexColour = p_bVertexColour; }
+		bool IsDrawingOverlays()const { return m_bDrawingOverlays; }
+		void EndOverlaysRendering()override;
 
 	protected:
 		std::shared_ptr< HlslShaderObject > _createHlslVertexShader()override;
@@ -72,12 +81,20 @@ namespace Trivet3D
 
 	private:
 		void _releasePrograms();
+		std::shared_ptr< Gl3ShaderProgram > _buildProgram( char const * p_szVertex, char const * p_szFragment, bool & p_bFailed );
 
 	private:
 		Gl3LightTable m_lightTable;
 		std::shared_ptr< Gl3ShaderProgram > m_pDefaultProgram;
-		int m_iDefaultTexturedLocation;
 		//! The built-in programs could not be built: not tried again.
 		bool m_bDefaultFailed;
+		std::shared_ptr< Gl3ShaderProgram > m_pOverlayProgram;
+		//! Per built-in program (default, overlay): locations of "in_Textured" and "in_VertexColour" and
+		//! the values they hold (-1: not set yet).
+		struct Switches { uint32_t m_uiProgram = 0; int m_iTextured = -1; int m_iVertexColour = -1; int m_iTexturedValue = -1; int m_iVertexColourValue = -1; };
+		Switches m_switches[2];
+		bool m_bOverlayFailed;
+		bool m_bDrawingOverlays;
+		bool m_bOverlayVertexColour;
 	};
 }

@@ -7,6 +7,8 @@
 #include "Trivet3D/main/FrameEvent.h"
 #include "Trivet3D/main/RenderWindow.h"
 #include "Trivet3D/main/Root.h"
+#include "Trivet3D/render_system/Context.h"
+#include "Trivet3D/render_system/RenderSystem.h"
 #include "Trivet3D/scene/Scene.h"
 #include "Trivet3D/scene/SceneManager.h"
 #include "Trivet3D/script/SceneFileParser.h"
@@ -14,6 +16,7 @@
 #include <gtest/gtest.h>
 
 // After GoogleTest and the engine: Xlib's macros clash with their names.
+#include <GL/gl.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #undef None
@@ -23,6 +26,7 @@
 #undef Success
 
 #include <atomic>
+#include <functional>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -68,8 +72,28 @@ namespace TrivetTest
 		std::shared_ptr< std::atomic< bool > > m_pFlag;
 	};
 
+	//! Runs a function when the render thread fires it.
+	class CallEvent : public Trivet3D::FrameEvent
+	{
+	public:
+		CallEvent( eTYPE p_eType, std::function< void() > p_function )
+			: FrameEvent( p_eType )
+			, m_function( std::move( p_function ) )
+		{
+		}
+
+		bool Apply()override
+		{
+			m_function();
+			return true;
+		}
+
+	private:
+		std::function< void() > m_function;
+	};
+
 	//! A root with the OpenGL 3 back-end loaded from the build folder, its "MainScene" and render windows
-	//! on plain X windows; pixels are read from the X server once frames were shown.
+	//! on plain X windows.
 	class CoreEngine
 	{
 	public:
@@ -109,6 +133,9 @@ namespace TrivetTest
 		std::size_t AddWindow( int p_iWidth = 64, int p_iHeight = 64 )
 		{
 			m_arrayHosts.push_back( std::make_unique< BareXWindow >( p_iWidth, p_iHeight ) );
+			// Side by side, clear of each other: the server keeps no pixels of a covered window.
+			XMoveWindow( m_arrayHosts.back()->GetDisplay(), m_arrayHosts.back()->GetWindow(), int( 20 + 110 * ( m_arrayHosts.size() - 1 ) ), 20 );
+			XSync( m_arrayHosts.back()->GetDisplay(), False );
 			Trivet3D::RenderWindowPtr l_pWindow = m_pRoot->CreateRenderWindow( m_pScene, m_arrayHosts.back()->GetWindow(), p_iWidth, p_iHeight, Trivet3D::Viewport::e3DView );
 
 			if ( l_pWindow )
@@ -145,28 +172,53 @@ namespace TrivetTest
 			return true;
 		}
 
-		//! The window's shown image, row 0 at the top, read from the X server.
+		//! The window's last image, row 0 at the top: read on the render thread once a frame has ended, from
+		//! the window's back buffer (the X server keeps no pixels of a window that another test covers).
 		std::vector< Rgb > Image( std::size_t p_uiWindow, int & p_iWidth, int & p_iHeight )
 		{
-			std::vector< Rgb > l_arrayReturn;
-			BareXWindow & l_host = *m_arrayHosts[p_uiWindow];
-			p_iWidth = m_arrayWindows[p_uiWindow]->GetWindowWidth();
-			p_iHeight = m_arrayWindows[p_uiWindow]->GetWindowHeight();
-			XSync( l_host.GetDisplay(), False );
-			XImage * l_pImage = XGetImage( l_host.GetDisplay(), l_host.GetWindow(), 0, 0, unsigned( p_iWidth ), unsigned( p_iHeight ), AllPlanes, ZPixmap );
-
-			if ( l_pImage )
+			Trivet3D::RenderWindow * l_pWindow = m_arrayWindows[p_uiWindow].get();
+			int const l_iWidth = l_pWindow->GetWindowWidth();
+			int const l_iHeight = l_pWindow->GetWindowHeight();
+			p_iWidth = l_iWidth;
+			p_iHeight = l_iHeight;
+			auto l_pBytes = std::make_shared< std::vector< unsigned char > >();
+			auto l_pFlag = std::make_shared< std::atomic< bool > >( false );
+			m_pRoot->PostEvent( std::make_shared< CallEvent >( Trivet3D::FrameEvent::ePostRender, [l_pWindow, l_iWidth, l_iHeight, l_pBytes, l_pFlag]()
 			{
-				for ( int y = 0; y < p_iHeight; ++y )
+				Trivet3D::RenderSystem * l_pRenderSystem = Trivet3D::RenderSystem::GetSingletonPtr();
+				Trivet3D::Context * l_pContext = l_pRenderSystem ? l_pRenderSystem->GetContext( l_pWindow ) : nullptr;
+
+				if ( l_pContext )
 				{
-					for ( int x = 0; x < p_iWidth; ++x )
-					{
-						unsigned long l_ulPixel = XGetPixel( l_pImage, x, y );
-						l_arrayReturn.push_back( Rgb{ int( ( l_ulPixel >> 16 ) & 0xFF ), int( ( l_ulPixel >> 8 ) & 0xFF ), int( l_ulPixel & 0xFF ) } );
-					}
+					l_pContext->SetCurrent();
+					l_pBytes->resize( std::size_t( l_iWidth * l_iHeight * 4 ) );
+					glPixelStorei( GL_PACK_ALIGNMENT, 1 );
+					glReadBuffer( GL_BACK );
+					glReadPixels( 0, 0, l_iWidth, l_iHeight, GL_RGBA, GL_UNSIGNED_BYTE, l_pBytes->data() );
+					l_pContext->EndCurrent();
 				}
 
-				XDestroyImage( l_pImage );
+				*l_pFlag = true;
+			} ) );
+			auto l_deadline = std::chrono::steady_clock::now() + std::chrono::seconds( 30 );
+
+			while ( !*l_pFlag && std::chrono::steady_clock::now() < l_deadline )
+			{
+				std::this_thread::sleep_for( std::chrono::milliseconds( 1 ) );
+			}
+
+			std::vector< Rgb > l_arrayReturn;
+
+			if ( *l_pFlag && l_pBytes->size() == std::size_t( l_iWidth * l_iHeight * 4 ) )
+			{
+				for ( int y = l_iHeight - 1; y >= 0; --y )
+				{
+					for ( int x = 0; x < l_iWidth; ++x )
+					{
+						unsigned char const * l_pPixel = &( *l_pBytes )[std::size_t( ( y * l_iWidth + x ) * 4 )];
+						l_arrayReturn.push_back( Rgb{ l_pPixel[0], l_pPixel[1], l_pPixel[2] } );
+					}
+				}
 			}
 
 			return l_arrayReturn;
