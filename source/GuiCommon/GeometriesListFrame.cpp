@@ -175,7 +175,7 @@ namespace GuiCommon
 		m_pTree->GetSelections( l_selection );
 		std::set< wxTreeItemId, ItemOrder > l_setSelected( l_selection.begin(), l_selection.end() );
 
-		for ( wxTreeItemId const & l_item : l_selection )
+		for ( wxTreeItemId l_item : l_selection )
 		{
 			GeometryTreeItemData * l_pData = DataOf( m_pTree, l_item );
 
@@ -189,7 +189,7 @@ namespace GuiCommon
 		// before any deletion, while every selected id is still valid.
 		std::vector< wxTreeItemId > l_arrayToDelete;
 
-		for ( wxTreeItemId const & l_item : l_selection )
+		for ( wxTreeItemId l_item : l_selection )
 		{
 			wxTreeItemId l_parent = m_pTree->GetItemParent( l_item );
 

@@ -28,7 +28,12 @@ namespace GuiCommon
 		, m_uiNbMaterials( 0 )
 		, m_pManager( p_pManager )
 	{
-		SetColumnWidth( 0, 42 );
+		// Icon mode has no column until an item is in; the spacing of the icons stands for its width.
+		if ( GetColumnCount() > 0 )
+		{
+			SetColumnWidth( 0, 42 );
+		}
+
 		CreateList();
 	}
 
