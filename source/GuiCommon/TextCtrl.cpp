@@ -6,6 +6,8 @@
 #include "Trivet3D/main/Logger.h"
 
 #include <wx/filedlg.h>
+#include <wx/filefn.h>
+#include <wx/log.h>
 
 namespace GuiCommon
 {
@@ -62,7 +64,14 @@ namespace GuiCommon
 
 	bool TextCtrl::SaveFile( wxString const & p_strPath, int p_iFileType )
 	{
-		bool l_bReturn = !p_strPath.empty() && wxTextCtrl::SaveFile( p_strPath, p_iFileType );
+		bool l_bReturn = false;
+
+		if ( !p_strPath.empty() )
+		{
+			// The failure goes to the engine's log, not to a wx message box.
+			wxLogNull l_noLog;
+			l_bReturn = wxTextCtrl::SaveFile( p_strPath, p_iFileType );
+		}
 
 		if ( l_bReturn )
 		{
@@ -82,7 +91,17 @@ namespace GuiCommon
 	{
 		m_bModified = false;
 		m_strPath = p_strPath;
-		bool l_bReturn = wxTextCtrl::LoadFile( p_strPath, p_iFileType );
+		bool l_bReturn = false;
+
+		{
+			wxLogNull l_noLog;
+			l_bReturn = wxFileExists( p_strPath ) && wxTextCtrl::LoadFile( p_strPath, p_iFileType );
+		}
+
+		if ( !l_bReturn )
+		{
+			Clear();
+		}
 
 		if ( !l_bReturn )
 		{
