@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <thread>
@@ -225,5 +226,64 @@ namespace
 		EXPECT_LT( l_uiWindow, l_uiScene );
 		EXPECT_NE( std::string::npos, l_uiScene );
 		EXPECT_EQ( "Closing Trivet3D", l_log[l_log.size() - 2] );
+	}
+
+	// Without the OpenGL 3 back-end in the program's folder, "No" falls back on OpenGL 2, which draws the scene.
+	TEST( PlanwrightFallback, OpenGl2StandsInWhenOpenGl3IsMissing )
+	{
+		TrivetTest::TempFolder l_folder;
+		fs::path l_bin = l_folder.Path() / "bin";
+		fs::create_directories( l_bin );
+		fs::create_directories( l_folder.Path() / "work" );
+		fs::path l_built( TrivetTest::BinaryFolder() );
+		fs::copy_file( l_built / "Planwright", l_bin / "Planwright" );
+		fs::copy_file( l_built / "OglCompatBackend.so", l_bin / "OglCompatBackend.so" );
+
+		for ( char const * l_szLibrary : { "libTrivet3D.so", "libGuiCommon.so", "libCgRuntime.so" } )
+		{
+			fs::create_symlink( l_built / l_szLibrary, l_bin / l_szLibrary );
+		}
+
+		std::string l_strScene = ( l_built.parent_path() / "samples" / "sample.tscn" ).string();
+		TrivetTest::EditorProcess l_editor( ( l_bin / "Planwright" ).string(), ( l_folder.Path() / "work" ).string(), { l_strScene } );
+		ASSERT_TRUE( l_editor.IsStarted() );
+		TrivetTest::XTopWindow l_dialog = l_editor.WaitForDialog( 120s );
+		ASSERT_NE( 0ul, l_dialog.id );
+		ASSERT_TRUE( l_editor.SendKeys( l_dialog.id, "alt+n" ) );
+		TrivetTest::XTopWindow l_frame = l_editor.WaitForFrame( "Planwright", 600, 120s );
+		ASSERT_NE( 0ul, l_frame.id );
+		ASSERT_TRUE( l_editor.WaitForText( "Planwright.log", "Materials read", 120s ) ) << l_editor.ReadFile( "Planwright.log" );
+		std::this_thread::sleep_for( 2s );
+
+		TrivetTest::XTopWindow l_panel;
+		for ( TrivetTest::XTopWindow const & l_window : l_editor.Windows().Descendants( l_frame.id ) )
+		{
+			if ( l_window.height < l_frame.height && l_window.width * l_window.height > l_panel.width * l_panel.height )
+			{
+				l_panel = l_window;
+			}
+		}
+
+		TrivetTest::RgbImage l_image = l_editor.Screenshot( l_panel.id, "compat" );
+		ASSERT_FALSE( l_image.IsEmpty() );
+		Blob l_ball = Find( l_image, IsRed, 0 );
+		EXPECT_GT( l_ball.count, 500 );
+		EXPECT_NEAR( l_image.width / 2.0, l_ball.x, l_image.width * 0.03 );
+
+		ASSERT_TRUE( l_editor.Windows().RequestClose( l_frame.id ) );
+		EXPECT_EQ( 0, l_editor.WaitForExit( 120s ) ) << l_editor.ReadFile( "stdout.txt" );
+		std::vector< std::string > l_log = LogMessages( l_editor.ReadFile( "Planwright.log" ) );
+		auto l_find = [&l_log]( std::string const & p_strLine )
+		{
+			return std::size_t( std::find( l_log.begin(), l_log.end(), p_strLine ) - l_log.begin() );
+		};
+		std::size_t l_uiCoreFailed = l_find( "***ERROR*** Root :: LoadPlugin - Fail" );
+		std::size_t l_uiCompat = l_find( "Plugin name [OglCompatBackend.so]" );
+		std::size_t l_uiStarted = l_find( "Trivet3D Initialised" );
+		ASSERT_LT( l_uiStarted, l_log.size() );
+		EXPECT_LT( l_find( "Plugin name [OglCoreBackend.so]" ), l_uiCoreFailed );
+		EXPECT_LT( l_uiCoreFailed, l_uiCompat );
+		EXPECT_LT( l_uiCompat, l_uiStarted );
+		EXPECT_EQ( "Trivet3D closed", l_log.back() );
 	}
 }
