@@ -159,7 +159,8 @@ namespace Planwright
 
 			if ( l_bLoaded )
 			{
-				m_pMainScene = std::make_shared< Trivet3D::Scene >( m_pRoot->GetSceneManager(), "MainScene" );
+				// Through the engine's allocation hook (make_shared would bypass it).
+				m_pMainScene.reset( new Trivet3D::Scene( m_pRoot->GetSceneManager(), "MainScene" ) );
 				m_pRoot->GetSceneManager()->AddElement( m_pMainScene );
 				Logger::LogMessage( "Trivet3D Initialised" );
 				wxSize l_size = GetClientSize();
