@@ -9,7 +9,9 @@
 #include "Trivet3D/main/Root.h"
 #include "Trivet3D/material/FrameVariable.h"
 #include "Trivet3D/material/GlslShaderObject.h"
+#include "Trivet3D/material/CgShaderProgram.h"
 #include "Trivet3D/material/GlslShaderProgram.h"
+#include "Trivet3D/material/HlslShaderProgram.h"
 #include "Trivet3D/material/Pass.h"
 #include "Trivet3D/material/ShaderManager.h"
 #include "Trivet3D/render_system/RenderSystem.h"
@@ -28,6 +30,24 @@ namespace GuiCommon
 	{
 		wxString const g_pageNames[3] = { wxT( "Vertex" ), wxT( "Pixel" ), wxT( "Geometry" ) };
 
+		template< class T >
+		Trivet::String SourceOf( Trivet3D::ShaderProgramBase const & p_program, int p_iStage )
+		{
+			auto l_pObject = static_cast< T const & >( p_program ).GetProgram( Trivet3D::eSHADER_PROGRAM_TYPE( p_iStage ) );
+			return l_pObject ? l_pObject->GetSource() : Trivet::String();
+		}
+
+		//! The source of a stage of a program of any language.
+		Trivet::String StageSource( Trivet3D::ShaderProgramBase const & p_program, int p_iStage )
+		{
+			switch ( p_program.GetType() )
+			{
+			case Trivet3D::ShaderProgramBase::eHlslShader: return SourceOf< Trivet3D::HlslShaderProgram >( p_program, p_iStage );
+			case Trivet3D::ShaderProgramBase::eCgShader: return SourceOf< Trivet3D::CgShaderProgram >( p_program, p_iStage );
+			default: return SourceOf< Trivet3D::GlslShaderProgram >( p_program, p_iStage );
+			}
+		}
+
 		wxString EntryText( Trivet3D::FrameVariable const & p_variable )
 		{
 			return ToWx( p_variable.GetName() ) + wxT( "=" ) + ToWx( p_variable.GetStrValue( 0 ) );
@@ -45,6 +65,7 @@ namespace GuiCommon
 		EVT_LISTBOX_DCLICK( ShaderDialog::eID_FRAGMENT_VARIABLES, ShaderDialog::OnFragmentVariable )
 		EVT_LISTBOX_DCLICK( ShaderDialog::eID_GEOMETRY_VARIABLES, ShaderDialog::OnGeometryVariable )
 		EVT_CLOSE( ShaderDialog::OnClose )
+		EVT_TIMER( ShaderDialog::eID_BUILD_TIMER, ShaderDialog::OnBuildTimer )
 	wxEND_EVENT_TABLE()
 
 	ShaderDialog::MessageHook & ShaderDialog::GetMessageHook()
@@ -75,6 +96,8 @@ namespace GuiCommon
 		, m_pFileButtons{}
 		, m_pVariableLists{}
 		, m_pNotebook( nullptr )
+		, m_buildTimer( this, eID_BUILD_TIMER )
+		, m_iBuildTicks( 0 )
 	{
 		wxSize l_size = GetClientSize();
 		std::shared_ptr< Trivet3D::ShaderProgramBase > l_pAny = m_pPass ? m_pPass->GetShader< Trivet3D::ShaderProgramBase >() : nullptr;
@@ -147,6 +170,8 @@ namespace GuiCommon
 
 			for ( int i = 0; i < 3; ++i )
 			{
+				Trivet::String l_strSource = StageSource( *l_pAny, i );
+				m_pTextPanels[i]->GetTextCtrl()->ChangeValue( ToWx( l_strSource ) );
 				m_pTextPanels[i]->GetTextCtrl()->SetEditable( false );
 			}
 		}
@@ -173,6 +198,7 @@ namespace GuiCommon
 
 	ShaderDialog::~ShaderDialog()
 	{
+		m_buildTimer.Stop();
 		m_pProgram.reset();
 		m_pPass.reset();
 	}
@@ -265,7 +291,33 @@ namespace GuiCommon
 			m_pPass->SetShader( m_pProgram );
 		}
 
+		m_iBuildTicks = 0;
+		m_buildTimer.Start( 100 );
 		return true;
+	}
+
+	void ShaderDialog::OnBuildTimer( wxTimerEvent & )
+	{
+		bool l_bError = false;
+		bool l_bLinked = false;
+
+		if ( m_pProgram )
+		{
+			ScopedLock l_lock( Trivet3D::Root::sm_mutex );
+			l_bError = m_pProgram->HasError();
+			l_bLinked = m_pProgram->IsLinked();
+		}
+
+		// The render thread builds the program at its next frame; a program no frame draws is not waited for.
+		if ( !m_pProgram || l_bLinked || l_bError || ++m_iBuildTicks > 50 )
+		{
+			m_buildTimer.Stop();
+		}
+
+		if ( l_bError )
+		{
+			GetMessageHook()( ToWx( "La construction du programme a échoué : le message du pilote est dans le journal (Planwright.log)." ), wxT( "Shaders" ) );
+		}
 	}
 
 	void ShaderDialog::CancelShader()

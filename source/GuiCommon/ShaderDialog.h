@@ -4,6 +4,7 @@
 #include <wx/dialog.h>
 #include <wx/listbox.h>
 #include <wx/notebook.h>
+#include <wx/timer.h>
 
 #include <functional>
 #include <map>
@@ -43,6 +44,7 @@ namespace GuiCommon
 			eID_GEOMETRY_VARIABLES = 8,
 			eID_OK = 9,
 			eID_CANCEL = 10,
+			eID_BUILD_TIMER = 11,
 		};
 
 		//! Shows a message (text, caption); the default is a message box.
@@ -88,6 +90,7 @@ namespace GuiCommon
 		void OnVertexVariable( wxCommandEvent & p_event );
 		void OnFragmentVariable( wxCommandEvent & p_event );
 		void OnGeometryVariable( wxCommandEvent & p_event );
+		void OnBuildTimer( wxTimerEvent & p_event );
 		wxDECLARE_EVENT_TABLE();
 
 	private:
@@ -105,5 +108,8 @@ namespace GuiCommon
 		wxButton * m_pApply;
 		wxButton * m_pOk;
 		wxButton * m_pCancel;
+		//! Watches the render thread's build of the applied program, to tell the user when it fails.
+		wxTimer m_buildTimer;
+		int m_iBuildTicks;
 	};
 }

@@ -160,6 +160,9 @@ namespace
 		ASSERT_EQ( 1u, m_arrayMessages.size() );
 		EXPECT_NE( wxNOT_FOUND, m_arrayMessages[0].Find( wxT( "GLSL" ) ) );
 		EXPECT_FALSE( l_dialog.GetTextPanel( 0 )->GetTextCtrl()->IsEditable() );
+		// Its sources are shown.
+		EXPECT_EQ( wxString::FromUTF8( TrivetTest::TempFolder::ReadAll( m_strVertex ) ), l_dialog.GetTextPanel( 0 )->GetTextCtrl()->GetValue() );
+		EXPECT_EQ( wxString::FromUTF8( TrivetTest::TempFolder::ReadAll( m_strFragment ) ), l_dialog.GetTextPanel( 1 )->GetTextCtrl()->GetValue() );
 		EXPECT_FALSE( l_dialog.ApplyShader() );
 		Command( &l_dialog, wxEVT_BUTTON, ShaderDialog::eID_CANCEL );
 		// The pass keeps its program, and no GLSL program was made.

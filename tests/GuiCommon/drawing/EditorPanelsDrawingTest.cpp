@@ -135,6 +135,8 @@ void main()
 		Trivet3D::GlslShaderProgramPtr l_pProgram = l_dialog.GetProgram();
 		EXPECT_TRUE( l_pProgram->IsLinked() );
 		EXPECT_NE( std::string::npos, l_log.Text().find( "ShaderProgram :: LoadfromMemory - ***Program Linked successfully" ) );
+		TrivetTest::PumpWx( std::chrono::milliseconds( 200 ) );
+		EXPECT_TRUE( m_arrayMessages.empty() );
 		Rgb l_blue = Centre();
 		EXPECT_LT( l_blue.r, 30 ) << Describe( l_blue );
 		EXPECT_GT( l_blue.b, 200 ) << Describe( l_blue );
@@ -148,6 +150,10 @@ void main()
 		std::string l_strLog = l_log.Text();
 		EXPECT_NE( std::string::npos, l_strLog.find( "ShaderProgram :: LoadfromMemory - ***COMPILER ERROR" ) ) << l_strLog;
 		EXPECT_NE( std::string::npos, l_strLog.find( "error" ) ) << l_strLog;
+		// The dialog tells the user, once, where the driver's message is.
+		TrivetTest::PumpWx( std::chrono::milliseconds( 400 ) );
+		ASSERT_EQ( 1u, m_arrayMessages.size() );
+		EXPECT_NE( wxNOT_FOUND, m_arrayMessages[0].Find( wxT( "Planwright.log" ) ) );
 		l_dialog.GetTextPanel( 1 )->GetTextCtrl()->ChangeValue( wxString::FromUTF8( Blue ) );
 		ASSERT_TRUE( l_dialog.ApplyShader() );
 		ASSERT_TRUE( m_pEngine->WaitFrames( 3 ) );
@@ -160,6 +166,7 @@ void main()
 		Rgb l_red = Centre();
 		EXPECT_GT( l_red.r, 200 ) << Describe( l_red );
 		EXPECT_LT( l_red.b, 30 ) << Describe( l_red );
-		EXPECT_TRUE( m_arrayMessages.empty() );
+		TrivetTest::PumpWx( std::chrono::milliseconds( 200 ) );
+		EXPECT_EQ( 1u, m_arrayMessages.size() );
 	}
 }
