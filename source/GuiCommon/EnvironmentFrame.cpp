@@ -148,6 +148,13 @@ namespace GuiCommon
 		}
 
 		wxString l_strValue = p_iSource == TextureEnvironment::eCombiSrcTexture ? wxString::Format( wxT( "Texture %d" ), p_iTexture ) : ( p_iSource >= 1 && p_iSource <= 4 ? g_namedSources[p_iSource - 1] : wxString() );
+
+		// A texture the pass no longer has is still shown as the stored value.
+		if ( !l_strValue.empty() && l_choices.Index( l_strValue ) == wxNOT_FOUND )
+		{
+			l_choices.Add( l_strValue );
+		}
+
 		wxComboBox * l_pReturn = new wxComboBox( this, p_iId, l_strValue, wxPoint( p_iX, p_iY - 3 ), wxSize( 105, 20 ), l_choices, wxCB_READONLY | wxBORDER_SIMPLE );
 		l_pReturn->SetValue( l_strValue );
 		return l_pReturn;

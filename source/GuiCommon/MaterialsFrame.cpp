@@ -61,7 +61,8 @@ namespace GuiCommon
 		{
 			// The panel applies the edits first, so the thumbnails show them.
 			m_pMaterialPanel->SelectMaterial( Trivet::String() );
-			m_pMaterialsList->CreateList();
+			// The list is rebuilt once its own event is over: it is not cleared under its handler.
+			CallAfter( [this]() { m_pMaterialsList->CreateList(); } );
 			m_pSelectedMaterial.reset();
 		}
 

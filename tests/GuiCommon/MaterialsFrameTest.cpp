@@ -188,7 +188,20 @@ namespace
 		ASSERT_TRUE( m_pFrame->GetMaterialPanel()->GetMaterial() );
 		EXPECT_EQ( "Gold", m_pFrame->GetMaterialPanel()->GetMaterial()->GetName() );
 		EXPECT_EQ( wxT( "Gold" ), m_pFrame->GetMaterialPanel()->GetNameField()->GetValue() );
+		// A texture given meanwhile shows in the list once it is rebuilt after the deselection.
+		Trivet3D::PassPtr l_pGold = m_pFrame->GetSelectedMaterial()->GetPass( 0 );
+		auto l_pImage = Materials()->CreateImage( TrivetTest::SourceFolder() + "/samples/textures/planks.png" );
+		ASSERT_TRUE( l_pImage );
+		l_pGold->AddTextureUnit()->SetTexture2D( l_pImage );
 		Select( l_lItem, false );
+		TrivetTest::PumpWx( std::chrono::milliseconds( 50 ) );
+		long l_lGold = m_pFrame->GetList()->FindItem( -1, wxT( "Gold" ) );
+		ASSERT_NE( -1, l_lGold );
+		wxImage const * l_pThumb = m_pFrame->GetList()->GetThumbnails()[std::size_t( l_lGold )];
+		wxImage l_oracle( TrivetTest::SourceFolder() + "/samples/textures/planks.png", wxBITMAP_TYPE_PNG );
+		l_oracle.Rescale( 40, 40, wxIMAGE_QUALITY_HIGH );
+		EXPECT_NEAR( l_oracle.GetRed( 10, 10 ), l_pThumb->GetRed( 10, 10 ), 8 );
+		EXPECT_NEAR( l_oracle.GetGreen( 30, 5 ), l_pThumb->GetGreen( 30, 5 ), 8 );
 		EXPECT_FALSE( m_pFrame->GetSelectedMaterial() );
 		EXPECT_FALSE( m_pFrame->GetMaterialPanel()->GetMaterial() );
 		// The edited material is initialised again, on the render thread.
