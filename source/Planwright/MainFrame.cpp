@@ -4,6 +4,8 @@
 #include "Planwright/RenderPanel.h"
 
 #include "GuiCommon/BitmapCache.h"
+#include "GuiCommon/GeometriesListFrame.h"
+#include "GuiCommon/MaterialsFrame.h"
 #include "GuiCommon/SplashScreen.h"
 #include "GuiCommon/StringConversion.h"
 
@@ -336,11 +338,18 @@ namespace Planwright
 
 	void MainFrame::OnShowGeometries( wxCommandEvent & )
 	{
-		Logger::LogMessage( "MainFrame :: OnShowGeometries - The geometries frame is not available yet" );
+		// Without a back-end there is no main scene: the frame shows an empty tree.
+		if ( m_pRoot )
+		{
+			( new GuiCommon::GeometriesListFrame( m_pRoot->GetSceneManager()->GetMaterialManager(), this, wxT( "Geometries list" ), m_pMainScene, wxDefaultPosition, wxSize( 200, 300 ) ) )->Show();
+		}
 	}
 
 	void MainFrame::OnShowMaterials( wxCommandEvent & )
 	{
-		Logger::LogMessage( "MainFrame :: OnShowMaterials - The materials frame is not available yet" );
+		if ( m_pRoot )
+		{
+			( new GuiCommon::MaterialsFrame( m_pRoot->GetSceneManager()->GetMaterialManager(), this, wxT( "Materiaux" ), wxDefaultPosition, wxSize( 500, 500 ) ) )->Show();
+		}
 	}
 }
