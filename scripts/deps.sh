@@ -8,7 +8,7 @@ packages=(
   libglm-dev libeigen3-dev glslang-tools glslang-dev spirv-tools libspirv-cross-c-shared-dev libosd-dev
   libfreeimage-dev libfreetype-dev
   libglew-dev libx11-dev libgl-dev libglx-dev libopengl-dev libglu1-mesa-dev libgl1-mesa-dri
-  libwxgtk3.2-dev
+  libwxgtk3.2-dev libgtk-3-dev xdotool
   locales fonts-dejavu-core imagemagick xvfb xauth
   libassimp-dev assimp-testmodels
 )
