@@ -1,4 +1,5 @@
 #include "ImporterCommon/ImportSession.h"
+#include "ImporterCommon/ModelFiles.h"
 
 #include "Trivet3D/main/Logger.h"
 #include "Trivet3D/material/Material.h"
@@ -46,6 +47,26 @@ namespace Trivet3D
 		}
 
 		return l_pReturn;
+	}
+
+	bool ImportSession::Open( Utils::Path const & p_file, Importer::ScenePtr & p_pScene, std::vector< unsigned char > & p_arrayBytes )const
+	{
+		p_pScene = FindScene();
+
+		if ( !p_pScene )
+		{
+			return false;
+		}
+
+		String l_strError;
+
+		if ( !ModelFiles::ReadAll( p_file, p_arrayBytes, l_strError ) )
+		{
+			LogFailure( p_file, l_strError );
+			return false;
+		}
+
+		return true;
 	}
 
 	size_t ImportSession::AddMaterial( String const & p_strName )
