@@ -114,27 +114,6 @@ CGbool cgIsParameter( CGparameter p_parameter )
 	return CgRegistry::Get().IsParameter( p_parameter ) ? CG_TRUE : CG_FALSE;
 }
 
-#define TRIVET_CG_SETTER( p_name, p_type, p_count ) \
-	void p_name( CGparameter p_parameter, p_type const * p_pValues ) \
-	{ \
-		CgParameterWriter::WriteVector( #p_name, p_parameter, p_count, p_pValues ); \
-	}
+TRIVET_CG_VECTOR_SETTERS( cgSetParameter )
 
-TRIVET_CG_SETTER( cgSetParameter1fv, float, 1 )
-TRIVET_CG_SETTER( cgSetParameter2fv, float, 2 )
-TRIVET_CG_SETTER( cgSetParameter3fv, float, 3 )
-TRIVET_CG_SETTER( cgSetParameter4fv, float, 4 )
-TRIVET_CG_SETTER( cgSetParameter1dv, double, 1 )
-TRIVET_CG_SETTER( cgSetParameter2dv, double, 2 )
-TRIVET_CG_SETTER( cgSetParameter3dv, double, 3 )
-TRIVET_CG_SETTER( cgSetParameter4dv, double, 4 )
-
-void cgSetMatrixParameterfr( CGparameter p_parameter, float const * p_pMatrix )
-{
-	CgParameterWriter::WriteMatrix( "cgSetMatrixParameterfr", p_parameter, p_pMatrix );
-}
-
-void cgSetMatrixParameterdr( CGparameter p_parameter, double const * p_pMatrix )
-{
-	CgParameterWriter::WriteMatrix( "cgSetMatrixParameterdr", p_parameter, p_pMatrix );
-}
+TRIVET_CG_MATRIX_SETTERS( cgSetMatrixParameter )

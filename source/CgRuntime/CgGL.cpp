@@ -114,26 +114,14 @@ void cgGLDisableProfile( CGprofile p_eProfile )
 	CgGlState::Get().Enable( p_eProfile, false );
 }
 
-#define TRIVET_CGGL_SETTER( p_name, p_type, p_count ) \
-	void p_name( CGparameter p_parameter, p_type const * p_pValues ) \
-	{ \
-		CgParameterWriter::WriteVector( #p_name, p_parameter, p_count, p_pValues ); \
-	}
-
 #define TRIVET_CGGL_ARRAY_SETTER( p_name, p_type, p_count ) \
 	void p_name( CGparameter p_parameter, long p_lOffset, long p_lCount, p_type const * p_pValues ) \
 	{ \
 		CgParameterWriter::WriteVectorArray( #p_name, p_parameter, p_count, p_lOffset, p_lCount, p_pValues ); \
 	}
 
-TRIVET_CGGL_SETTER( cgGLSetParameter1fv, float, 1 )
-TRIVET_CGGL_SETTER( cgGLSetParameter2fv, float, 2 )
-TRIVET_CGGL_SETTER( cgGLSetParameter3fv, float, 3 )
-TRIVET_CGGL_SETTER( cgGLSetParameter4fv, float, 4 )
-TRIVET_CGGL_SETTER( cgGLSetParameter1dv, double, 1 )
-TRIVET_CGGL_SETTER( cgGLSetParameter2dv, double, 2 )
-TRIVET_CGGL_SETTER( cgGLSetParameter3dv, double, 3 )
-TRIVET_CGGL_SETTER( cgGLSetParameter4dv, double, 4 )
+TRIVET_CG_VECTOR_SETTERS( cgGLSetParameter )
+
 TRIVET_CGGL_ARRAY_SETTER( cgGLSetParameterArray1f, float, 1 )
 TRIVET_CGGL_ARRAY_SETTER( cgGLSetParameterArray2f, float, 2 )
 TRIVET_CGGL_ARRAY_SETTER( cgGLSetParameterArray3f, float, 3 )
@@ -143,15 +131,7 @@ TRIVET_CGGL_ARRAY_SETTER( cgGLSetParameterArray2d, double, 2 )
 TRIVET_CGGL_ARRAY_SETTER( cgGLSetParameterArray3d, double, 3 )
 TRIVET_CGGL_ARRAY_SETTER( cgGLSetParameterArray4d, double, 4 )
 
-void cgGLSetMatrixParameterfr( CGparameter p_parameter, float const * p_pMatrix )
-{
-	CgParameterWriter::WriteMatrix( "cgGLSetMatrixParameterfr", p_parameter, p_pMatrix );
-}
-
-void cgGLSetMatrixParameterdr( CGparameter p_parameter, double const * p_pMatrix )
-{
-	CgParameterWriter::WriteMatrix( "cgGLSetMatrixParameterdr", p_parameter, p_pMatrix );
-}
+TRIVET_CG_MATRIX_SETTERS( cgGLSetMatrixParameter )
 
 void cgGLSetMatrixParameterArrayfr( CGparameter p_parameter, long p_lOffset, long p_lCount, float const * p_pMatrices )
 {
