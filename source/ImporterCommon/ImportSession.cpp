@@ -26,6 +26,24 @@ using namespace Trivet::Math;
 
 namespace Trivet3D
 {
+	namespace
+	{
+		//! The index of the first element of that name, or -1.
+		template< typename T >
+		int IndexOf( std::deque< T > const & p_arrayElements, String const & p_strName )
+		{
+			for ( size_t i = 0; i < p_arrayElements.size(); ++i )
+			{
+				if ( p_arrayElements[i].m_strName == p_strName )
+				{
+					return int( i );
+				}
+			}
+
+			return -1;
+		}
+	}
+
 	ImportSession::ImportSession( SceneManager * p_pManager, char const * p_szLoader )
 		: m_pManager( p_pManager )
 		, m_strLoader( p_szLoader )
@@ -78,15 +96,7 @@ namespace Trivet3D
 
 	int ImportSession::FindMaterial( String const & p_strName )const
 	{
-		for ( size_t i = 0; i < m_arrayMaterials.size(); ++i )
-		{
-			if ( m_arrayMaterials[i].m_strName == p_strName )
-			{
-				return int( i );
-			}
-		}
-
-		return -1;
+		return IndexOf( m_arrayMaterials, p_strName );
 	}
 
 	bool ImportSession::IsRegisteredMaterial( String const & p_strName )const
@@ -103,15 +113,7 @@ namespace Trivet3D
 
 	int ImportSession::FindMesh( String const & p_strName )const
 	{
-		for ( size_t i = 0; i < m_arrayMeshes.size(); ++i )
-		{
-			if ( m_arrayMeshes[i].m_strName == p_strName )
-			{
-				return int( i );
-			}
-		}
-
-		return -1;
+		return IndexOf( m_arrayMeshes, p_strName );
 	}
 
 	bool ImportSession::IsRegisteredMesh( String const & p_strName )const
