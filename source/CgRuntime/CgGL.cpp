@@ -12,11 +12,6 @@ using Trivet::Cg::CgRegistry;
 
 namespace
 {
-	std::recursive_mutex & RegistryMutex()
-	{
-		return CgRegistry::Get().Mutex();
-	}
-
 	//! The call's name and the program's profile, for the call log.
 	std::string ProgramCall( char const * p_szCall, CGprogram p_program )
 	{
@@ -57,7 +52,7 @@ void cgGLSetOptimalOptions( CGprofile p_eProfile )
 
 void cgGLLoadProgram( CGprogram p_program )
 {
-	std::lock_guard< std::recursive_mutex > l_lock( RegistryMutex() );
+	auto l_lock = CgRegistry::Lock();
 	CgCallLog::Record( ProgramCall( "cgGLLoadProgram", p_program ) );
 
 	if ( CgRegistry::Get().IsProgram( p_program ) )
@@ -68,7 +63,7 @@ void cgGLLoadProgram( CGprogram p_program )
 
 void cgGLUnloadProgram( CGprogram p_program )
 {
-	std::lock_guard< std::recursive_mutex > l_lock( RegistryMutex() );
+	auto l_lock = CgRegistry::Lock();
 	CgCallLog::Record( ProgramCall( "cgGLUnloadProgram", p_program ) );
 
 	if ( CgRegistry::Get().IsProgram( p_program ) )
@@ -79,19 +74,19 @@ void cgGLUnloadProgram( CGprogram p_program )
 
 CGbool cgGLIsProgramLoaded( CGprogram p_program )
 {
-	std::lock_guard< std::recursive_mutex > l_lock( RegistryMutex() );
+	auto l_lock = CgRegistry::Lock();
 	return CgRegistry::Get().IsProgram( p_program ) && p_program->m_bLoaded ? CG_TRUE : CG_FALSE;
 }
 
 unsigned cgGLGetProgramID( CGprogram p_program )
 {
-	std::lock_guard< std::recursive_mutex > l_lock( RegistryMutex() );
+	auto l_lock = CgRegistry::Lock();
 	return CgRegistry::Get().IsProgram( p_program ) ? p_program->m_uiGlProgram : 0u;
 }
 
 void cgGLBindProgram( CGprogram p_program )
 {
-	std::lock_guard< std::recursive_mutex > l_lock( RegistryMutex() );
+	auto l_lock = CgRegistry::Lock();
 	CgCallLog::Record( ProgramCall( "cgGLBindProgram", p_program ) );
 
 	if ( CgRegistry::Get().IsProgram( p_program ) )
@@ -102,14 +97,14 @@ void cgGLBindProgram( CGprogram p_program )
 
 void cgGLEnableProfile( CGprofile p_eProfile )
 {
-	std::lock_guard< std::recursive_mutex > l_lock( RegistryMutex() );
+	auto l_lock = CgRegistry::Lock();
 	CgCallLog::Record( "cgGLEnableProfile " + std::to_string( int( p_eProfile ) ) );
 	CgGlState::Get().Enable( p_eProfile, true );
 }
 
 void cgGLDisableProfile( CGprofile p_eProfile )
 {
-	std::lock_guard< std::recursive_mutex > l_lock( RegistryMutex() );
+	auto l_lock = CgRegistry::Lock();
 	CgCallLog::Record( "cgGLDisableProfile " + std::to_string( int( p_eProfile ) ) );
 	CgGlState::Get().Enable( p_eProfile, false );
 }
