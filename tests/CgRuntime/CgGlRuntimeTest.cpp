@@ -1,7 +1,7 @@
 #include "CgRuntime/CgCallLog.h"
 #include "CgRuntime/CgGL.h"
 
-#include "support/GlWindow.h"
+#include "support/GlewTest.h"
 #include "support/LogCapture.h"
 
 #include <GL/glew.h>
@@ -27,14 +27,18 @@ namespace
 	char const * const FragmentSource =
 		"fixed4 main( fixed4 col : COLOR0, uniform float4 scale ) : COLOR { return col * scale; }\n";
 
-	class CgGlRuntime : public ::testing::Test
+	class CgGlRuntime : public TrivetTest::GlewTest
 	{
 	protected:
 		void SetUp()override
 		{
-			TRIVET_REQUIRE_GL( m_window );
-			glewExperimental = GL_TRUE;
-			ASSERT_EQ( GLenum( GLEW_OK ), glewInit() );
+			TrivetTest::GlewTest::SetUp();
+
+			if ( HasFatalFailure() )
+			{
+				return;
+			}
+
 			m_context = cgCreateContext();
 			m_vertex = cgCreateProgram( m_context, CG_SOURCE, VertexSource, cgGLGetLatestProfile( CG_GL_VERTEX ), nullptr, nullptr );
 			m_fragment = cgCreateProgram( m_context, CG_SOURCE, FragmentSource, cgGLGetLatestProfile( CG_GL_FRAGMENT ), nullptr, nullptr );
@@ -60,7 +64,6 @@ namespace
 			return l_result;
 		}
 
-		TrivetTest::GlWindow m_window{ 32, 32 };
 		CGcontext m_context = nullptr;
 		CGprogram m_vertex = nullptr;
 		CGprogram m_fragment = nullptr;

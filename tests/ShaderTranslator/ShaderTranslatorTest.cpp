@@ -1,6 +1,6 @@
 #include "ShaderTranslator/ShaderTranslator.h"
 
-#include "support/GlWindow.h"
+#include "support/GlewTest.h"
 
 #include <GL/glew.h>
 
@@ -240,17 +240,8 @@ namespace
 		return l_result;
 	}
 
-	class ShaderTranslatorGl : public ::testing::Test
+	class ShaderTranslatorGl : public TrivetTest::GlewTest
 	{
-	protected:
-		void SetUp()override
-		{
-			TRIVET_REQUIRE_GL( m_window );
-			glewExperimental = GL_TRUE;
-			ASSERT_EQ( GLenum( GLEW_OK ), glewInit() );
-		}
-
-		TrivetTest::GlWindow m_window{ 32, 32 };
 	};
 }
 
