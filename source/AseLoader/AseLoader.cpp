@@ -65,19 +65,10 @@ namespace Trivet3D
 	bool AseLoader::_import()
 	{
 		ImportSession l_session( m_pManager, "AseLoader" );
-		m_pScene = l_session.FindScene();
-
-		if ( !m_pScene )
-		{
-			return false;
-		}
-
 		std::vector< unsigned char > l_arrayBytes;
-		String l_strError;
 
-		if ( !ModelFiles::ReadAll( m_fileName, l_arrayBytes, l_strError ) )
+		if ( !l_session.Open( m_fileName, m_pScene, l_arrayBytes ) )
 		{
-			l_session.LogFailure( m_fileName, l_strError );
 			return false;
 		}
 
@@ -170,18 +161,61 @@ namespace Trivet3D
 		return false;
 	}
 
-	int AseLoader::_readMaterial( AseTokenizer & p_tokens, uint32_t p_uiDepth )
+	bool AseLoader::_enterBlock( AseTokenizer & p_tokens, uint32_t p_uiDepth )
 	{
-		int l_iReturn = -1;
-
 		if ( !_openBlock( p_tokens ) )
 		{
-			return l_iReturn;
+			return false;
 		}
 
 		if ( p_uiDepth > MaxDepth )
 		{
 			p_tokens.SkipBlock();
+			return false;
+		}
+
+		return true;
+	}
+
+	bool AseLoader::_readNodeToken( AseTokenizer & p_tokens, std::string_view p_token, String & p_strName, NodeTransform & p_transform, bool & p_bTransform )
+	{
+		if ( p_token == "{" )
+		{
+			p_tokens.SkipBlock();
+		}
+		else if ( p_token == "*NODE_NAME" )
+		{
+			p_strName = ToString( p_tokens.QuotedRest() );
+		}
+		else if ( p_token == "*NODE_TM" )
+		{
+			if ( _openBlock( p_tokens ) )
+			{
+				NodeTransform l_read;
+				_readNodeTransform( p_tokens, l_read );
+
+				// Only the node's own transform counts: a target camera has a second one, its target's.
+				if ( !p_bTransform && ( l_read.m_strName.empty() || l_read.m_strName == p_strName ) )
+				{
+					p_transform = l_read;
+					p_bTransform = true;
+				}
+			}
+		}
+		else
+		{
+			return false;
+		}
+
+		return true;
+	}
+
+	int AseLoader::_readMaterial( AseTokenizer & p_tokens, uint32_t p_uiDepth )
+	{
+		int l_iReturn = -1;
+
+		if ( !_enterBlock( p_tokens, p_uiDepth ) )
+		{
 			return l_iReturn;
 		}
 
@@ -322,14 +356,8 @@ namespace Trivet3D
 
 	void AseLoader::_readObject( AseTokenizer & p_tokens, uint32_t p_uiDepth )
 	{
-		if ( !_openBlock( p_tokens ) )
+		if ( !_enterBlock( p_tokens, p_uiDepth ) )
 		{
-			return;
-		}
-
-		if ( p_uiDepth > MaxDepth )
-		{
-			p_tokens.SkipBlock();
 			return;
 		}
 
@@ -341,30 +369,12 @@ namespace Trivet3D
 
 		while ( p_tokens.Next( l_token ) && l_token != "}" )
 		{
-			if ( l_token == "{" )
+			if ( _readNodeToken( p_tokens, l_token, l_strName, l_transform, l_bTransform ) )
 			{
-				p_tokens.SkipBlock();
+				continue;
 			}
-			else if ( l_token == "*NODE_NAME" )
-			{
-				l_strName = ToString( p_tokens.QuotedRest() );
-			}
-			else if ( l_token == "*NODE_TM" )
-			{
-				if ( _openBlock( p_tokens ) )
-				{
-					NodeTransform l_read;
-					_readNodeTransform( p_tokens, l_read );
 
-					// Only the object's own transform counts.
-					if ( !l_bTransform && ( l_read.m_strName.empty() || l_read.m_strName == l_strName ) )
-					{
-						l_transform = l_read;
-						l_bTransform = true;
-					}
-				}
-			}
-			else if ( l_token == "*MESH" )
+			if ( l_token == "*MESH" )
 			{
 				if ( !_openBlock( p_tokens ) )
 				{
@@ -652,14 +662,8 @@ namespace Trivet3D
 
 	void AseLoader::_readCamera( AseTokenizer & p_tokens, uint32_t p_uiDepth )
 	{
-		if ( !_openBlock( p_tokens ) )
+		if ( !_enterBlock( p_tokens, p_uiDepth ) )
 		{
-			return;
-		}
-
-		if ( p_uiDepth > MaxDepth )
-		{
-			p_tokens.SkipBlock();
 			return;
 		}
 
@@ -673,30 +677,12 @@ namespace Trivet3D
 
 		while ( p_tokens.Next( l_token ) && l_token != "}" )
 		{
-			if ( l_token == "{" )
+			if ( _readNodeToken( p_tokens, l_token, l_strName, l_transform, l_bTransform ) )
 			{
-				p_tokens.SkipBlock();
+				continue;
 			}
-			else if ( l_token == "*NODE_NAME" )
-			{
-				l_strName = ToString( p_tokens.QuotedRest() );
-			}
-			else if ( l_token == "*NODE_TM" )
-			{
-				if ( _openBlock( p_tokens ) )
-				{
-					NodeTransform l_read;
-					_readNodeTransform( p_tokens, l_read );
 
-					// A target camera has a second transform, its target's.
-					if ( !l_bTransform && ( l_read.m_strName.empty() || l_read.m_strName == l_strName ) )
-					{
-						l_transform = l_read;
-						l_bTransform = true;
-					}
-				}
-			}
-			else if ( l_token == "*CAMERA_SETTINGS" )
+			if ( l_token == "*CAMERA_SETTINGS" )
 			{
 				if ( !_openBlock( p_tokens ) )
 				{

@@ -58,6 +58,10 @@ namespace Trivet3D
 		void _readCamera( AseTokenizer & p_tokens, uint32_t p_uiDepth );
 		//! Consumes the "{" of the block a keyword opens (after its arguments); false when none follows.
 		static bool _openBlock( AseTokenizer & p_tokens );
+		//! _openBlock, then a block nested deeper than the limit is read past: true when its content is to be read.
+		static bool _enterBlock( AseTokenizer & p_tokens, uint32_t p_uiDepth );
+		//! Reads a token that objects and cameras share ("{", *NODE_NAME, *NODE_TM): false for another token.
+		bool _readNodeToken( AseTokenizer & p_tokens, std::string_view p_token, Trivet::String & p_strName, NodeTransform & p_transform, bool & p_bTransform );
 		//! The material of that top-level number, or -1 with a warning.
 		int _materialOf( int64_t p_iRef );
 

@@ -9,16 +9,7 @@
 
 using Trivet::Cg::CgCallLog;
 using Trivet::Cg::CgGlState;
-using Trivet::Cg::CgParameterWriter;
 using Trivet::Cg::CgRegistry;
-
-namespace
-{
-	std::recursive_mutex & RegistryMutex()
-	{
-		return CgRegistry::Get().Mutex();
-	}
-}
 
 CGcontext cgCreateContext()
 {
@@ -28,7 +19,7 @@ CGcontext cgCreateContext()
 
 void cgDestroyContext( CGcontext p_context )
 {
-	std::lock_guard< std::recursive_mutex > l_lock( RegistryMutex() );
+	auto l_lock = CgRegistry::Lock();
 	CgCallLog::Record( "cgDestroyContext" );
 	CgRegistry::Get().DestroyContext( p_context );
 }
@@ -40,7 +31,7 @@ CGbool cgIsContext( CGcontext p_context )
 
 char const * cgGetLastListing( CGcontext p_context )
 {
-	std::lock_guard< std::recursive_mutex > l_lock( RegistryMutex() );
+	auto l_lock = CgRegistry::Lock();
 
 	if ( !CgRegistry::Get().IsContext( p_context ) || p_context->m_strListing.empty() )
 	{
@@ -52,7 +43,7 @@ char const * cgGetLastListing( CGcontext p_context )
 
 CGprogram cgCreateProgram( CGcontext p_context, CGenum p_eType, char const * p_szProgram, CGprofile p_eProfile, char const * p_szEntry, char const ** )
 {
-	std::lock_guard< std::recursive_mutex > l_lock( RegistryMutex() );
+	auto l_lock = CgRegistry::Lock();
 	CgCallLog::Record( "cgCreateProgram " + std::to_string( int( p_eProfile ) ) );
 
 	if ( !CgRegistry::Get().IsContext( p_context ) )
@@ -94,7 +85,7 @@ CGprogram cgCreateProgram( CGcontext p_context, CGenum p_eType, char const * p_s
 
 void cgDestroyProgram( CGprogram p_program )
 {
-	std::lock_guard< std::recursive_mutex > l_lock( RegistryMutex() );
+	auto l_lock = CgRegistry::Lock();
 	CgCallLog::Record( "cgDestroyProgram" );
 	CgRegistry::Get().DestroyProgram( p_program );
 }
@@ -114,27 +105,6 @@ CGbool cgIsParameter( CGparameter p_parameter )
 	return CgRegistry::Get().IsParameter( p_parameter ) ? CG_TRUE : CG_FALSE;
 }
 
-#define TRIVET_CG_SETTER( p_name, p_type, p_count ) \
-	void p_name( CGparameter p_parameter, p_type const * p_pValues ) \
-	{ \
-		CgParameterWriter::WriteVector( #p_name, p_parameter, p_count, p_pValues ); \
-	}
+TRIVET_CG_VECTOR_SETTERS( cgSetParameter )
 
-TRIVET_CG_SETTER( cgSetParameter1fv, float, 1 )
-TRIVET_CG_SETTER( cgSetParameter2fv, float, 2 )
-TRIVET_CG_SETTER( cgSetParameter3fv, float, 3 )
-TRIVET_CG_SETTER( cgSetParameter4fv, float, 4 )
-TRIVET_CG_SETTER( cgSetParameter1dv, double, 1 )
-TRIVET_CG_SETTER( cgSetParameter2dv, double, 2 )
-TRIVET_CG_SETTER( cgSetParameter3dv, double, 3 )
-TRIVET_CG_SETTER( cgSetParameter4dv, double, 4 )
-
-void cgSetMatrixParameterfr( CGparameter p_parameter, float const * p_pMatrix )
-{
-	CgParameterWriter::WriteMatrix( "cgSetMatrixParameterfr", p_parameter, p_pMatrix );
-}
-
-void cgSetMatrixParameterdr( CGparameter p_parameter, double const * p_pMatrix )
-{
-	CgParameterWriter::WriteMatrix( "cgSetMatrixParameterdr", p_parameter, p_pMatrix );
-}
+TRIVET_CG_MATRIX_SETTERS( cgSetMatrixParameter )

@@ -31,3 +31,33 @@ namespace Trivet
 		};
 	}
 }
+
+//! Defines p_name( parameter, values ), writing p_count values a element.
+#define TRIVET_CG_VECTOR_SETTER( p_name, p_type, p_count ) \
+	void p_name( CGparameter p_parameter, p_type const * p_pValues ) \
+	{ \
+		::Trivet::Cg::CgParameterWriter::WriteVector( #p_name, p_parameter, p_count, p_pValues ); \
+	}
+
+//! Defines the vector setters p_prefix1fv to p_prefix4fv and p_prefix1dv to p_prefix4dv.
+#define TRIVET_CG_VECTOR_SETTERS( p_prefix ) \
+	TRIVET_CG_VECTOR_SETTER( p_prefix##1fv, float, 1 ) \
+	TRIVET_CG_VECTOR_SETTER( p_prefix##2fv, float, 2 ) \
+	TRIVET_CG_VECTOR_SETTER( p_prefix##3fv, float, 3 ) \
+	TRIVET_CG_VECTOR_SETTER( p_prefix##4fv, float, 4 ) \
+	TRIVET_CG_VECTOR_SETTER( p_prefix##1dv, double, 1 ) \
+	TRIVET_CG_VECTOR_SETTER( p_prefix##2dv, double, 2 ) \
+	TRIVET_CG_VECTOR_SETTER( p_prefix##3dv, double, 3 ) \
+	TRIVET_CG_VECTOR_SETTER( p_prefix##4dv, double, 4 )
+
+//! Defines p_name( parameter, matrix ), the matrix in row order.
+#define TRIVET_CG_MATRIX_SETTER( p_name, p_type ) \
+	void p_name( CGparameter p_parameter, p_type const * p_pMatrix ) \
+	{ \
+		::Trivet::Cg::CgParameterWriter::WriteMatrix( #p_name, p_parameter, p_pMatrix ); \
+	}
+
+//! Defines the row-order matrix setters p_prefixfr and p_prefixdr.
+#define TRIVET_CG_MATRIX_SETTERS( p_prefix ) \
+	TRIVET_CG_MATRIX_SETTER( p_prefix##fr, float ) \
+	TRIVET_CG_MATRIX_SETTER( p_prefix##dr, double )

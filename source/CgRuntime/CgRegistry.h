@@ -52,6 +52,8 @@ namespace Trivet
 			static CgRegistry & Get();
 
 			std::recursive_mutex & Mutex() { return m_mutex; }
+			//! The lock an entry point holds for its whole call.
+			static std::unique_lock< std::recursive_mutex > Lock() { return std::unique_lock< std::recursive_mutex >( Get().Mutex() ); }
 
 			CGcontext CreateContext();
 			//! Frees the context's programs and their parameters; false for an unknown handle.

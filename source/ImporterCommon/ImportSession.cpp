@@ -1,4 +1,5 @@
 #include "ImporterCommon/ImportSession.h"
+#include "ImporterCommon/ModelFiles.h"
 
 #include "Trivet3D/main/Logger.h"
 #include "Trivet3D/material/Material.h"
@@ -25,6 +26,24 @@ using namespace Trivet::Math;
 
 namespace Trivet3D
 {
+	namespace
+	{
+		//! The index of the first element of that name, or -1.
+		template< typename T >
+		int IndexOf( std::deque< T > const & p_arrayElements, String const & p_strName )
+		{
+			for ( size_t i = 0; i < p_arrayElements.size(); ++i )
+			{
+				if ( p_arrayElements[i].m_strName == p_strName )
+				{
+					return int( i );
+				}
+			}
+
+			return -1;
+		}
+	}
+
 	ImportSession::ImportSession( SceneManager * p_pManager, char const * p_szLoader )
 		: m_pManager( p_pManager )
 		, m_strLoader( p_szLoader )
@@ -48,6 +67,26 @@ namespace Trivet3D
 		return l_pReturn;
 	}
 
+	bool ImportSession::Open( Utils::Path const & p_file, Importer::ScenePtr & p_pScene, std::vector< unsigned char > & p_arrayBytes )const
+	{
+		p_pScene = FindScene();
+
+		if ( !p_pScene )
+		{
+			return false;
+		}
+
+		String l_strError;
+
+		if ( !ModelFiles::ReadAll( p_file, p_arrayBytes, l_strError ) )
+		{
+			LogFailure( p_file, l_strError );
+			return false;
+		}
+
+		return true;
+	}
+
 	size_t ImportSession::AddMaterial( String const & p_strName )
 	{
 		m_arrayMaterials.emplace_back();
@@ -57,15 +96,7 @@ namespace Trivet3D
 
 	int ImportSession::FindMaterial( String const & p_strName )const
 	{
-		for ( size_t i = 0; i < m_arrayMaterials.size(); ++i )
-		{
-			if ( m_arrayMaterials[i].m_strName == p_strName )
-			{
-				return int( i );
-			}
-		}
-
-		return -1;
+		return IndexOf( m_arrayMaterials, p_strName );
 	}
 
 	bool ImportSession::IsRegisteredMaterial( String const & p_strName )const
@@ -82,15 +113,7 @@ namespace Trivet3D
 
 	int ImportSession::FindMesh( String const & p_strName )const
 	{
-		for ( size_t i = 0; i < m_arrayMeshes.size(); ++i )
-		{
-			if ( m_arrayMeshes[i].m_strName == p_strName )
-			{
-				return int( i );
-			}
-		}
-
-		return -1;
+		return IndexOf( m_arrayMeshes, p_strName );
 	}
 
 	bool ImportSession::IsRegisteredMesh( String const & p_strName )const

@@ -2,6 +2,7 @@
 
 #include "Trivet3D/main/Importer.h"
 
+#include "trivetutils/Path.h"
 #include "trivetutils/Point.h"
 #include "trivetutils/Quaternion.h"
 #include "trivetutils/String.h"
@@ -102,6 +103,9 @@ namespace Trivet3D
 
 		//! The scene "MainScene"; empty, with the error logged, when the manager has none.
 		Importer::ScenePtr FindScene()const;
+		//! The scene, as FindScene, then the whole file into p_arrayBytes, as ModelFiles::ReadAll: false, with
+		//! the reason logged, when either fails.
+		bool Open( Trivet::Utils::Path const & p_file, Importer::ScenePtr & p_pScene, std::vector< unsigned char > & p_arrayBytes )const;
 
 		size_t AddMaterial( Trivet::String const & p_strName );
 		Material & GetMaterial( size_t p_uiIndex ) { return m_arrayMaterials[p_uiIndex]; }

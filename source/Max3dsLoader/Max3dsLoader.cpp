@@ -58,19 +58,10 @@ namespace Trivet3D
 	bool Max3dsLoader::_import()
 	{
 		ImportSession l_session( m_pManager, "Max3dsLoader" );
-		m_pScene = l_session.FindScene();
-
-		if ( !m_pScene )
-		{
-			return false;
-		}
-
 		std::vector< unsigned char > l_arrayBytes;
-		String l_strError;
 
-		if ( !ModelFiles::ReadAll( m_fileName, l_arrayBytes, l_strError ) )
+		if ( !l_session.Open( m_fileName, m_pScene, l_arrayBytes ) )
 		{
-			l_session.LogFailure( m_fileName, l_strError );
 			return false;
 		}
 

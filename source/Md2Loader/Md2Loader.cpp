@@ -35,6 +35,26 @@ namespace Trivet3D
 			int32_t m_iEndOffset;
 		};
 
+		//! p_iCount items of p_uiShorts 16-bit values each, from p_iOffset into p_arrayValues; false, with the
+		//! reader failed, when they lie outside the file.
+		bool ReadShorts( ModelReader & p_reader, int32_t p_iOffset, int32_t p_iCount, uint64_t p_uiShorts, char const * p_szWhat, std::vector< int16_t > & p_arrayValues )
+		{
+			if ( !p_iCount )
+			{
+				return true;
+			}
+
+			if ( p_iOffset < 0 || !p_reader.CheckRange( uint32_t( p_iOffset ), uint64_t( p_iCount ) * p_uiShorts * 2, p_szWhat ) )
+			{
+				return p_reader.Fail( String( p_szWhat ) + " lie outside the file" );
+			}
+
+			p_arrayValues.resize( size_t( p_iCount ) * p_uiShorts );
+			p_reader.Seek( uint32_t( p_iOffset ), p_szWhat );
+			p_reader.ReadBytes( p_arrayValues.data(), p_arrayValues.size() * 2, p_szWhat );
+			return true;
+		}
+
 		uint32_t const HeaderFields = 17;
 		//! Scale, translation and name before a frame's vertices.
 		uint64_t const FrameHeaderSize = 40;
@@ -53,19 +73,10 @@ namespace Trivet3D
 	bool Md2Loader::_import()
 	{
 		ImportSession l_session( m_pManager, "Md2Loader" );
-		m_pScene = l_session.FindScene();
-
-		if ( !m_pScene )
-		{
-			return false;
-		}
-
 		std::vector< unsigned char > l_arrayBytes;
-		String l_strError;
 
-		if ( !ModelFiles::ReadAll( m_fileName, l_arrayBytes, l_strError ) )
+		if ( !l_session.Open( m_fileName, m_pScene, l_arrayBytes ) )
 		{
-			l_session.LogFailure( m_fileName, l_strError );
 			return false;
 		}
 
@@ -126,32 +137,13 @@ namespace Trivet3D
 			return false;
 		}
 
-		std::vector< int16_t > l_arrayTexCoords( 0 );
-
-		if ( l_header.m_iNbTexCoords )
-		{
-			if ( l_header.m_iTexCoordsOffset < 0 || !p_reader.CheckRange( uint32_t( l_header.m_iTexCoordsOffset ), uint64_t( l_header.m_iNbTexCoords ) * 4, "texture coordinates" ) )
-			{
-				return p_reader.Fail( "texture coordinates lie outside the file" );
-			}
-
-			l_arrayTexCoords.resize( size_t( l_header.m_iNbTexCoords ) * 2 );
-			p_reader.Seek( uint32_t( l_header.m_iTexCoordsOffset ), "texture coordinates" );
-			p_reader.ReadBytes( l_arrayTexCoords.data(), l_arrayTexCoords.size() * 2, "texture coordinates" );
-		}
-
+		std::vector< int16_t > l_arrayTexCoords;
 		std::vector< int16_t > l_arrayTriangles;
 
-		if ( l_header.m_iNbTriangles )
+		if ( !ReadShorts( p_reader, l_header.m_iTexCoordsOffset, l_header.m_iNbTexCoords, 2, "texture coordinates", l_arrayTexCoords )
+			|| !ReadShorts( p_reader, l_header.m_iTrianglesOffset, l_header.m_iNbTriangles, 6, "triangles", l_arrayTriangles ) )
 		{
-			if ( l_header.m_iTrianglesOffset < 0 || !p_reader.CheckRange( uint32_t( l_header.m_iTrianglesOffset ), uint64_t( l_header.m_iNbTriangles ) * 12, "triangles" ) )
-			{
-				return p_reader.Fail( "triangles lie outside the file" );
-			}
-
-			l_arrayTriangles.resize( size_t( l_header.m_iNbTriangles ) * 6 );
-			p_reader.Seek( uint32_t( l_header.m_iTrianglesOffset ), "triangles" );
-			p_reader.ReadBytes( l_arrayTriangles.data(), l_arrayTriangles.size() * 2, "triangles" );
+			return false;
 		}
 
 		size_t l_uiMesh = p_session.AddMesh( p_strName );

@@ -43,19 +43,10 @@ namespace Trivet3D
 	bool Md3Loader::_import()
 	{
 		ImportSession l_session( m_pManager, "Md3Loader" );
-		m_pScene = l_session.FindScene();
-
-		if ( !m_pScene )
-		{
-			return false;
-		}
-
 		std::vector< unsigned char > l_arrayBytes;
-		String l_strError;
 
-		if ( !ModelFiles::ReadAll( m_fileName, l_arrayBytes, l_strError ) )
+		if ( !l_session.Open( m_fileName, m_pScene, l_arrayBytes ) )
 		{
-			l_session.LogFailure( m_fileName, l_strError );
 			return false;
 		}
 
@@ -307,6 +298,28 @@ namespace Trivet3D
 		return true;
 	}
 
+	size_t Md3Loader::_stageMaterial( ImportSession & p_session, String const & p_strName, String const & p_strTexture, String const & p_strFolder )
+	{
+		int l_iExisting = p_session.FindMaterial( p_strName );
+		size_t l_uiMaterial = l_iExisting >= 0 ? size_t( l_iExisting ) : p_session.AddMaterial( p_strName );
+		ImportSession::Material & l_material = p_session.GetMaterial( l_uiMaterial );
+		l_material.m_bAmbient = true;
+		l_material.m_bEmissive = true;
+		l_material.m_afEmissive[0] = l_material.m_afEmissive[1] = l_material.m_afEmissive[2] = 0.5f;
+
+		if ( !p_strTexture.empty() )
+		{
+			l_material.m_strTexture = ModelFiles::FindFile( p_strTexture, p_strFolder );
+
+			if ( l_material.m_strTexture.empty() )
+			{
+				p_session.LogWarning( m_fileName, "texture " + p_strTexture + " not found" );
+			}
+		}
+
+		return l_uiMaterial;
+	}
+
 	void Md3Loader::_loadSkin( ImportSession & p_session, ImportSession::Mesh & p_mesh, String const & p_strPath )
 	{
 		std::vector< String > l_arrayLines;
@@ -330,23 +343,7 @@ namespace Trivet3D
 			}
 
 			String l_strTexture = ModelFiles::FileNamePart( l_uiComma == String::npos ? l_strLine : String( l_strLine.substr( l_uiComma + 1 ) ) );
-			int l_iExisting = p_session.FindMaterial( l_strSurface );
-			size_t l_uiMaterial = l_iExisting >= 0 ? size_t( l_iExisting ) : p_session.AddMaterial( l_strSurface );
-			ImportSession::Material & l_material = p_session.GetMaterial( l_uiMaterial );
-			l_material.m_bAmbient = true;
-			l_material.m_bEmissive = true;
-			l_material.m_afEmissive[0] = l_material.m_afEmissive[1] = l_material.m_afEmissive[2] = 0.5f;
-
-			if ( !l_strTexture.empty() )
-			{
-				l_material.m_strTexture = ModelFiles::FindFile( l_strTexture, l_strFolder );
-
-				if ( l_material.m_strTexture.empty() )
-				{
-					p_session.LogWarning( m_fileName, "texture " + l_strTexture + " not found" );
-				}
-			}
-
+			size_t l_uiMaterial = _stageMaterial( p_session, l_strSurface, l_strTexture, l_strFolder );
 			p_mesh.m_arraySubmeshes[l_it->second].m_iMaterial = int( l_uiMaterial );
 		}
 	}
@@ -367,24 +364,8 @@ namespace Trivet3D
 		for ( size_t i = 0; i < l_arrayLines.size() && i < p_mesh.m_arraySubmeshes.size(); ++i )
 		{
 			String l_strMaterialName = l_strPrefix + "_" + ( String() << uint64_t( i ) );
-			int l_iExisting = p_session.FindMaterial( l_strMaterialName );
-			size_t l_uiMaterial = l_iExisting >= 0 ? size_t( l_iExisting ) : p_session.AddMaterial( l_strMaterialName );
-			ImportSession::Material & l_material = p_session.GetMaterial( l_uiMaterial );
-			l_material.m_bAmbient = true;
-			l_material.m_bEmissive = true;
-			l_material.m_afEmissive[0] = l_material.m_afEmissive[1] = l_material.m_afEmissive[2] = 0.5f;
-			l_material.m_bDoubleFace = true;
-
-			if ( !l_arrayLines[i].empty() )
-			{
-				l_material.m_strTexture = ModelFiles::FindFile( l_arrayLines[i], l_strFolder );
-
-				if ( l_material.m_strTexture.empty() )
-				{
-					p_session.LogWarning( m_fileName, "texture " + l_arrayLines[i] + " not found" );
-				}
-			}
-
+			size_t l_uiMaterial = _stageMaterial( p_session, l_strMaterialName, l_arrayLines[i], l_strFolder );
+			p_session.GetMaterial( l_uiMaterial ).m_bDoubleFace = true;
 			p_mesh.m_arraySubmeshes[i].m_iMaterial = int( l_uiMaterial );
 		}
 	}

@@ -30,6 +30,9 @@ namespace Trivet3D
 		bool _import()override;
 		bool _readSurfaces( ModelReader & p_reader, ImportSession & p_session, size_t p_uiMesh );
 		bool _readSurface( ModelReader & p_reader, ImportSession & p_session, ImportSession::Mesh & p_mesh, uint64_t p_uiStart, uint64_t & p_uiSize );
+		//! The staged material of that name, added when there is none, lit half by itself, with the texture
+		//! p_strTexture found from p_strFolder (a warning when it is not found).
+		size_t _stageMaterial( ImportSession & p_session, Trivet::String const & p_strName, Trivet::String const & p_strTexture, Trivet::String const & p_strFolder );
 		void _loadSkin( ImportSession & p_session, ImportSession::Mesh & p_mesh, Trivet::String const & p_strPath );
 		void _loadShader( ImportSession & p_session, ImportSession::Mesh & p_mesh, Trivet::String const & p_strPath );
 		//! The lines of a companion file, without their line ends; false when it does not exist.

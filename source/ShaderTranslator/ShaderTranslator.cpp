@@ -33,6 +33,32 @@ namespace Trivet
 				p_iIndex = l_strIndex.empty() ? 0 : std::stoi( l_strIndex );
 				return true;
 			}
+
+			//! Semantics of one base numbered from a first slot: m_iCount of them.
+			struct Range { char const * m_szBase; int m_iFirst; int m_iCount; };
+
+			//! The slot of a semantic among the ranges, or -1.
+			template< size_t N >
+			int _slot( std::string const & p_strSemantic, Range const ( &p_ranges )[N] )
+			{
+				std::string l_strBase;
+				int l_iIndex = 0;
+
+				if ( !_split( p_strSemantic, l_strBase, l_iIndex ) )
+				{
+					return -1;
+				}
+
+				for ( Range const & l_range : p_ranges )
+				{
+					if ( l_strBase == l_range.m_szBase )
+					{
+						return l_iIndex < l_range.m_iCount ? l_range.m_iFirst + l_iIndex : -1;
+					}
+				}
+
+				return -1;
+			}
 		}
 
 		UniformInfo const * TranslatedShader::FindUniform( std::string const & p_strName )const
@@ -80,15 +106,6 @@ namespace Trivet
 
 		int ShaderTranslator::VaryingLocation( std::string const & p_strSemantic )
 		{
-			std::string l_strBase;
-			int l_iIndex = 0;
-
-			if ( !_split( p_strSemantic, l_strBase, l_iIndex ) )
-			{
-				return -1;
-			}
-
-			struct Range { char const * m_szBase; int m_iFirst; int m_iCount; };
 			static Range const s_ranges[] =
 			{
 				{ "TEXCOORD", 0, 16 },
@@ -102,29 +119,12 @@ namespace Trivet
 				{ "BLENDINDICES", 26, 1 },
 			};
 
-			for ( Range const & l_range : s_ranges )
-			{
-				if ( l_strBase == l_range.m_szBase )
-				{
-					return l_iIndex < l_range.m_iCount ? l_range.m_iFirst + l_iIndex : -1;
-				}
-			}
-
-			return -1;
+			return _slot( p_strSemantic, s_ranges );
 		}
 
 		int ShaderTranslator::AttributeLocation( std::string const & p_strSemantic )
 		{
-			std::string l_strBase;
-			int l_iIndex = 0;
-
-			if ( !_split( p_strSemantic, l_strBase, l_iIndex ) )
-			{
-				return -1;
-			}
-
 			// The classic attribute slots: tangent and binormal share TEXCOORD6 and TEXCOORD7's.
-			struct Range { char const * m_szBase; int m_iFirst; int m_iCount; };
 			static Range const s_ranges[] =
 			{
 				{ "POSITION", 0, 1 },
@@ -139,15 +139,7 @@ namespace Trivet
 				{ "BINORMAL", 15, 1 },
 			};
 
-			for ( Range const & l_range : s_ranges )
-			{
-				if ( l_strBase == l_range.m_szBase )
-				{
-					return l_iIndex < l_range.m_iCount ? l_range.m_iFirst + l_iIndex : -1;
-				}
-			}
-
-			return -1;
+			return _slot( p_strSemantic, s_ranges );
 		}
 	}
 }

@@ -1,7 +1,7 @@
 #include "CgRuntime/CgCallLog.h"
 #include "CgRuntime/CgGL.h"
 
-#include "support/GlWindow.h"
+#include "support/GlewTest.h"
 #include "support/LogCapture.h"
 
 #include <GL/glew.h>
@@ -27,14 +27,18 @@ namespace
 	char const * const FragmentSource =
 		"fixed4 main( fixed4 col : COLOR0, uniform float4 scale ) : COLOR { return col * scale; }\n";
 
-	class CgGlRuntime : public ::testing::Test
+	class CgGlRuntime : public TrivetTest::GlewTest
 	{
 	protected:
 		void SetUp()override
 		{
-			TRIVET_REQUIRE_GL( m_window );
-			glewExperimental = GL_TRUE;
-			ASSERT_EQ( GLenum( GLEW_OK ), glewInit() );
+			TrivetTest::GlewTest::SetUp();
+
+			if ( HasFatalFailure() )
+			{
+				return;
+			}
+
 			m_context = cgCreateContext();
 			m_vertex = cgCreateProgram( m_context, CG_SOURCE, VertexSource, cgGLGetLatestProfile( CG_GL_VERTEX ), nullptr, nullptr );
 			m_fragment = cgCreateProgram( m_context, CG_SOURCE, FragmentSource, cgGLGetLatestProfile( CG_GL_FRAGMENT ), nullptr, nullptr );
@@ -60,7 +64,6 @@ namespace
 			return l_result;
 		}
 
-		TrivetTest::GlWindow m_window{ 32, 32 };
 		CGcontext m_context = nullptr;
 		CGprogram m_vertex = nullptr;
 		CGprogram m_fragment = nullptr;
@@ -203,26 +206,18 @@ TEST_F( CgGlRuntime, BoundAndEnabledStagesDrawThroughTheProgramPipeline )
 	glm::vec4 const l_position( 0.4f, -0.2f, 0.0f, 1.0f );
 	GLuint l_vao = 0;
 	GLuint l_vbo = 0;
-	glGenVertexArrays( 1, &l_vao );
-	glBindVertexArray( l_vao );
-	glGenBuffers( 1, &l_vbo );
-	glBindBuffer( GL_ARRAY_BUFFER, l_vbo );
-	glBufferData( GL_ARRAY_BUFFER, sizeof( float ) * 4, glm::value_ptr( l_position ), GL_STATIC_DRAW );
+	MakePoint( l_position, l_vao, l_vbo );
 	// The engine's attribute names.
 	GLint l_iAttribute = glGetAttribLocation( cgGLGetProgramID( m_vertex ), "vertex" );
 	ASSERT_EQ( 0, l_iAttribute );
 	glVertexAttribPointer( GLuint( l_iAttribute ), 4, GL_FLOAT, GL_FALSE, 0, nullptr );
 	glEnableVertexAttribArray( GLuint( l_iAttribute ) );
-	glViewport( 0, 0, 32, 32 );
-	glClearColor( 0.0f, 0.0f, 0.0f, 0.0f );
-	glClear( GL_COLOR_BUFFER_BIT );
-	glPointSize( 3.0f );
-	glDrawArrays( GL_POINTS, 0, 1 );
-	glFinish();
+	DrawPoint();
 
 	glm::vec4 l_clip = l_transform * l_position;
-	int l_x = int( ( l_clip.x / l_clip.w * 0.5f + 0.5f ) * 32.0f );
-	int l_y = int( ( l_clip.y / l_clip.w * 0.5f + 0.5f ) * 32.0f );
+	int l_x = 0;
+	int l_y = 0;
+	PixelOf( l_clip, l_x, l_y );
 	unsigned char l_pixel[4] = {};
 	glReadPixels( l_x, l_y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, l_pixel );
 	EXPECT_NEAR( 128, l_pixel[0], 1 );

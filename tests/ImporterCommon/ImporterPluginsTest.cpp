@@ -27,6 +27,7 @@ TEST_P( ImporterPluginsTest, LoadsAsAnImporterOfVersion06 )
 	// Deleted through the engine's class.
 	std::unique_ptr< Trivet3D::Importer > l_pImporter( l_pPlugin->CreateImporter( Manager() ) );
 	ASSERT_TRUE( l_pImporter );
+	EXPECT_TRUE( l_pImporter->GetGeometries().empty() );
 	EXPECT_FALSE( l_pImporter->GetNode() );
 	// Loaded again under its name, the plug-in is the same; as another kind it is refused.
 	EXPECT_EQ( l_pPlugin, LoadImporterPlugin( GetParam() ) );

@@ -1,8 +1,6 @@
 #include "support/AssimpOracle.h"
 #include "support/ImporterFixture.h"
 
-#include "Trivet3D/main/PluginBase.h"
-#include "Trivet3D/main/Version.h"
 #include "Trivet3D/material/Pass.h"
 #include "Trivet3D/scene/Face.h"
 
@@ -92,20 +90,6 @@ namespace
 			return m_folder.Write( p_strName, p_writer.Bytes() );
 		}
 	};
-}
-
-TEST_F( Md2LoaderTest, PluginEntryPoints )
-{
-	std::shared_ptr< Trivet3D::ImporterPlugin > l_pPlugin = LoadImporterPlugin( "Md2Loader" );
-	ASSERT_TRUE( l_pPlugin );
-	EXPECT_EQ( Trivet3D::PluginBase::eImporter, l_pPlugin->GetType() );
-	Trivet3D::Version l_version( 0, 0 );
-	l_pPlugin->GetRequiredVersion( l_version );
-	EXPECT_EQ( Trivet3D::Version( 0, 6 ), l_version );
-	std::unique_ptr< Trivet3D::Importer > l_pImporter( l_pPlugin->CreateImporter( Manager() ) );
-	ASSERT_TRUE( l_pImporter );
-	EXPECT_TRUE( l_pImporter->GetGeometries().empty() );
-	EXPECT_FALSE( l_pImporter->GetNode() );
 }
 
 TEST_F( Md2LoaderTest, DecodesFrameZeroAndTextureCoordinates )

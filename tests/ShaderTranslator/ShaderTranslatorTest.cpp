@@ -1,6 +1,6 @@
 #include "ShaderTranslator/ShaderTranslator.h"
 
-#include "support/GlWindow.h"
+#include "support/GlewTest.h"
 
 #include <GL/glew.h>
 
@@ -240,17 +240,8 @@ namespace
 		return l_result;
 	}
 
-	class ShaderTranslatorGl : public ::testing::Test
+	class ShaderTranslatorGl : public TrivetTest::GlewTest
 	{
-	protected:
-		void SetUp()override
-		{
-			TRIVET_REQUIRE_GL( m_window );
-			glewExperimental = GL_TRUE;
-			ASSERT_EQ( GLenum( GLEW_OK ), glewInit() );
-		}
-
-		TrivetTest::GlWindow m_window{ 32, 32 };
 	};
 }
 
@@ -368,23 +359,15 @@ TEST_F( ShaderTranslatorGl, CgPairDrawsWhereGlmPlacesTheVertexInTheColourItWasGi
 
 	GLuint l_vao = 0;
 	GLuint l_vbo = 0;
-	glGenVertexArrays( 1, &l_vao );
-	glBindVertexArray( l_vao );
-	glGenBuffers( 1, &l_vbo );
-	glBindBuffer( GL_ARRAY_BUFFER, l_vbo );
-	glBufferData( GL_ARRAY_BUFFER, sizeof( float ) * 4, glm::value_ptr( l_vertexPosition ), GL_STATIC_DRAW );
+	MakePoint( l_vertexPosition, l_vao, l_vbo );
 	ASSERT_EQ( 0, l_vertex.m_arrayInputs[0].m_iLocation );
 	glVertexAttribPointer( 0, 4, GL_FLOAT, GL_FALSE, 0, nullptr );
 	glEnableVertexAttribArray( 0 );
-	glViewport( 0, 0, 32, 32 );
-	glClearColor( 0.0f, 0.0f, 0.0f, 0.0f );
-	glClear( GL_COLOR_BUFFER_BIT );
-	glPointSize( 3.0f );
-	glDrawArrays( GL_POINTS, 0, 1 );
-	glFinish();
+	DrawPoint();
 
-	int l_x = int( ( l_clip.x / l_clip.w * 0.5f + 0.5f ) * 32.0f );
-	int l_y = int( ( l_clip.y / l_clip.w * 0.5f + 0.5f ) * 32.0f );
+	int l_x = 0;
+	int l_y = 0;
+	PixelOf( l_clip, l_x, l_y );
 	unsigned char l_pixel[4] = {};
 	glReadPixels( l_x, l_y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, l_pixel );
 	EXPECT_NEAR( 128, l_pixel[0], 1 );
@@ -392,8 +375,9 @@ TEST_F( ShaderTranslatorGl, CgPairDrawsWhereGlmPlacesTheVertexInTheColourItWasGi
 	EXPECT_NEAR( 128, l_pixel[2], 1 );
 	// The transposed matrix would have put the point elsewhere.
 	glm::vec4 l_wrong = glm::transpose( l_transform ) * l_vertexPosition;
-	int l_wx = int( ( l_wrong.x / l_wrong.w * 0.5f + 0.5f ) * 32.0f );
-	int l_wy = int( ( l_wrong.y / l_wrong.w * 0.5f + 0.5f ) * 32.0f );
+	int l_wx = 0;
+	int l_wy = 0;
+	PixelOf( l_wrong, l_wx, l_wy );
 	ASSERT_TRUE( std::abs( l_wx - l_x ) > 2 || std::abs( l_wy - l_y ) > 2 );
 
 	glDeleteBuffers( 1, &l_vbo );
