@@ -6,7 +6,7 @@
 
 #include "FrameBench.h"
 
-#include "OglCoreBackend/CoreEngine.h"
+#include "support/BackendEngine.h"
 
 #include "OglCoreBackend/Gl3BuiltinShaders.h"
 

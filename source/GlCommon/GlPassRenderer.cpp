@@ -57,14 +57,7 @@ namespace Trivet3D
 		glMaterialfv( GL_FRONT_AND_BACK, GL_SPECULAR, m_pTarget->GetSpecular().GetCoords() );
 		glMaterialfv( GL_FRONT_AND_BACK, GL_EMISSION, m_pTarget->GetEmissive().GetCoords() );
 		glMaterialf( GL_FRONT_AND_BACK, GL_SHININESS, m_pTarget->GetShininess() );
-
-		if ( !m_pTarget->IsDoubleFace() )
-		{
-			glCullFace( GL_FRONT );
-			glFrontFace( GL_CCW );
-			glEnable( GL_CULL_FACE );
-		}
-
+		_applyCulling();
 		_applyBlending();
 	}
 
@@ -110,6 +103,51 @@ namespace Trivet3D
 			glEnable( GL_BLEND );
 			glDisable( GL_DEPTH_TEST );
 			glBlendFunc( GlEnum::GetSrcBlendFactor( m_pTarget->GetSrcBlendFactor() ), GlEnum::GetDstBlendFactor( m_pTarget->GetDstBlendFactor() ) );
+		}
+	}
+
+	void GlPassRenderer::_applyCulling()
+	{
+		if ( !m_pTarget->IsDoubleFace() )
+		{
+			glCullFace( GL_FRONT );
+			glFrontFace( GL_CCW );
+			glEnable( GL_CULL_FACE );
+		}
+	}
+
+	void GlPassRenderer::_applyProgram( ePRIMITIVE_TYPE )
+	{
+		if ( !m_pTarget )
+		{
+			return;
+		}
+
+		_applyMaterial();
+		_applyCulling();
+		_applyBlending();
+	}
+
+	void GlPassRenderer::_applyProgram2D()
+	{
+		if ( !m_pTarget )
+		{
+			return;
+		}
+
+		_applyMaterial();
+		_applyBlending();
+	}
+
+	void GlPassRenderer::_removeProgramState()
+	{
+		glDisable( GL_CULL_FACE );
+
+		// Left on, blending would reach every pass drawn after this one.
+		if ( m_pTarget && _isBlended() )
+		{
+			glDisable( GL_BLEND );
+			glEnable( GL_DEPTH_TEST );
 		}
 	}
 }

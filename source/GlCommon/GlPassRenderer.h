@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Trivet3D/material/Pass.h"
 #include "Trivet3D/render_system/PassRenderer.h"
 
 namespace Trivet3D
@@ -32,6 +33,27 @@ namespace Trivet3D
 		void _remove();
 		bool _isBlended()const;
 		void _applyBlending();
+		//! Single-sided passes cull front faces.
+		void _applyCulling();
+
+		//! The program path of both back-ends: the back-end's material, then culling and blending; the
+		//! remove puts culling and blending back off.
+		void _applyProgram( ePRIMITIVE_TYPE p_eDisplayMode );
+		void _applyProgram2D();
+		void _removeProgramState();
+		//! The program path's material (a back-end writes it into its program's uniforms).
+		virtual void _applyMaterial() {}
+
+		//! The target's colours and shininess into a program's built-in material uniforms.
+		template< typename ProgramT >
+		void _setMaterialColours( ProgramT & p_program )const
+		{
+			p_program.SetMaterialAmbient( m_pTarget->GetAmbient() );
+			p_program.SetMaterialDiffuse( m_pTarget->GetDiffuse() );
+			p_program.SetMaterialSpecular( m_pTarget->GetSpecular() );
+			p_program.SetMaterialEmissive( m_pTarget->GetEmissive() );
+			p_program.SetMaterialShininess( m_pTarget->GetShininess() );
+		}
 
 	protected:
 		ApplyFunction m_pfnApply;

@@ -6,6 +6,7 @@
 #include "GlCommon/CgGlGeometryShader.h"
 #include "GlCommon/CgGlShaderProgram.h"
 #include "GlCommon/CgGlVertexShader.h"
+#include "GlCommon/GlCameraRenderer.h"
 #include "GlCommon/GlFragmentShader.h"
 #include "GlCommon/GlGeometryShader.h"
 #include "GlCommon/GlShaderProgram.h"
@@ -413,6 +414,11 @@ namespace Trivet3D
 	std::shared_ptr< CgShaderProgram > GlRenderSystem::_createCgShaderProgram( String const & p_strVertexFile, String const & p_strFragmentFile, String const & p_strGeometryFile )
 	{
 		return std::make_shared< CgGlShaderProgram >( p_strVertexFile, p_strFragmentFile, p_strGeometryFile );
+	}
+
+	std::shared_ptr< CameraRenderer > GlRenderSystem::_createCameraRenderer()
+	{
+		return std::make_shared< GlCameraRenderer >( m_pSceneManager );
 	}
 
 	template< typename T, uint32_t N >

@@ -81,6 +81,8 @@ namespace Trivet3D
 		std::shared_ptr< CgShaderObject > _createCgGeometryShader()override;
 		std::shared_ptr< HlslShaderProgram > _createHlslShaderProgram( Trivet::String const & p_strVertexFile, Trivet::String const & p_strFragmentFile, Trivet::String const & p_strGeometryFile )override;
 		std::shared_ptr< CgShaderProgram > _createCgShaderProgram( Trivet::String const & p_strVertexFile, Trivet::String const & p_strFragmentFile, Trivet::String const & p_strGeometryFile )override;
+		//! The same camera renderer on both back-ends.
+		std::shared_ptr< CameraRenderer > _createCameraRenderer()override;
 
 		//! Attribute buffers bound to the named attribute; empty without buffer objects or shaders.
 		std::shared_ptr< VertexAttribsBuffer< bool > > _create1BoolVertexAttribsBuffer( Trivet::String const & p_strArg )override;

@@ -60,30 +60,17 @@ namespace Trivet3D
 			return false;
 		}
 
-		// A new image replaces the texture of the previous one.
-		_cleanup();
-		GLuint l_uiName = 0;
-		glGenTextures( 1, &l_uiName );
-
-		if ( l_uiName == 0 )
+		if ( !_generateTexture() )
 		{
-			Logger::LogError( "GlTextureRenderer :: Initialise - Not a valid texture name" );
 			return false;
 		}
-
-		m_uiTextureName = l_uiName;
 
 		if ( m_pTarget->GetIndex() >= MatrixUnitCount )
 		{
 			Logger::LogError( "GlTextureRenderer :: Initialise - Texture unit %u has no texture matrix (units 0 to %u)", m_pTarget->GetIndex(), MatrixUnitCount - 1 );
 		}
 
-		GLenum l_eTarget = GlEnum::GetTextureDimension( m_pTarget->GetTextureType() );
-		glBindTexture( l_eTarget, m_uiTextureName );
-		glTexParameteri( l_eTarget, GL_TEXTURE_WRAP_S, GLint( GlEnum::GetWrapMode( m_pTarget->GetWrapMode( 0 ) ) ) );
-		glTexParameteri( l_eTarget, GL_TEXTURE_WRAP_T, GLint( GlEnum::GetWrapMode( m_pTarget->GetWrapMode( 1 ) ) ) );
-		glTexParameteri( l_eTarget, GL_TEXTURE_MIN_FILTER, GLint( GlEnum::GetInterpolationMode( m_pTarget->GetInterpolationMode( 0 ) ) ) );
-		glTexParameteri( l_eTarget, GL_TEXTURE_MAG_FILTER, GLint( GlEnum::GetInterpolationMode( m_pTarget->GetInterpolationMode( 1 ) ) ) );
+		GLenum l_eTarget = _bindWithParameters( GlEnum::GetWrapMode( m_pTarget->GetWrapMode( 0 ) ), GlEnum::GetWrapMode( m_pTarget->GetWrapMode( 1 ) ) );
 		GlEnum::PixelFormat const & l_format = GlEnum::GetPixelFormat( m_pTarget->GetPixelFormat() );
 		glTexImage2D( l_eTarget, 0, GLint( l_format.m_uiInternal ), GLsizei( m_pTarget->GetWidth() ), GLsizei( m_pTarget->GetHeight() ), 0, l_format.m_uiFormat, l_format.m_uiType, m_pTarget->GetImagePixels() );
 
@@ -97,6 +84,34 @@ namespace Trivet3D
 		}
 
 		return true;
+	}
+
+	bool GlTextureRenderer::_generateTexture()
+	{
+		// A new image replaces the texture of the previous one.
+		_cleanup();
+		GLuint l_uiName = 0;
+		glGenTextures( 1, &l_uiName );
+
+		if ( l_uiName == 0 )
+		{
+			Logger::LogError( "GlTextureRenderer :: Initialise - Not a valid texture name" );
+			return false;
+		}
+
+		m_uiTextureName = l_uiName;
+		return true;
+	}
+
+	uint32_t GlTextureRenderer::_bindWithParameters( uint32_t p_uiWrapS, uint32_t p_uiWrapT )
+	{
+		GLenum l_eTarget = GlEnum::GetTextureDimension( m_pTarget->GetTextureType() );
+		glBindTexture( l_eTarget, m_uiTextureName );
+		glTexParameteri( l_eTarget, GL_TEXTURE_WRAP_S, GLint( p_uiWrapS ) );
+		glTexParameteri( l_eTarget, GL_TEXTURE_WRAP_T, GLint( p_uiWrapT ) );
+		glTexParameteri( l_eTarget, GL_TEXTURE_MIN_FILTER, GLint( GlEnum::GetInterpolationMode( m_pTarget->GetInterpolationMode( 0 ) ) ) );
+		glTexParameteri( l_eTarget, GL_TEXTURE_MAG_FILTER, GLint( GlEnum::GetInterpolationMode( m_pTarget->GetInterpolationMode( 1 ) ) ) );
+		return l_eTarget;
 	}
 
 	void GlTextureRenderer::_render()

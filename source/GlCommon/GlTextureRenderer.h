@@ -39,6 +39,10 @@ namespace Trivet3D
 		void _render();
 		void _endRender();
 		void _cleanup();
+		//! Replaces the texture of the previous image with a new texture name; false (logged) without one.
+		bool _generateTexture();
+		//! Binds the texture and sets its wrap modes (as given) and filters; its target.
+		uint32_t _bindWithParameters( uint32_t p_uiWrapS, uint32_t p_uiWrapT );
 
 	protected:
 		uint32_t m_uiTextureName;

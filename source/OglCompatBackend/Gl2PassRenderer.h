@@ -31,9 +31,7 @@ namespace Trivet3D
 
 	private:
 		void _installProgramPath();
-		void _apply2( ePRIMITIVE_TYPE p_eDisplayMode );
-		void _apply2D2();
 		void _remove2();
-		void _applyMaterial();
+		void _applyMaterial()override;
 	};
 }

@@ -6,7 +6,6 @@
 #include "OglCompatBackend/OglCompatBackend.h"
 
 #include "Trivet3D/main/Logger.h"
-#include "Trivet3D/main/OverlayManager.h"
 #include "Trivet3D/main/RenderWindow.h"
 #include "Trivet3D/material/MaterialManager.h"
 #include "Trivet3D/scene/Camera.h"
@@ -16,7 +15,7 @@
 namespace Trivet3D
 {
 	Gl2WindowRenderer::Gl2WindowRenderer( SceneManager * p_pSceneManager )
-		: WindowRenderer( p_pSceneManager )
+		: GlWindowRenderer( p_pSceneManager )
 		, m_pContext( nullptr )
 		, m_pContextWindow( nullptr )
 	{
@@ -80,28 +79,9 @@ namespace Trivet3D
 		glClear( GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT );
 	}
 
-	void Gl2WindowRenderer::EndRender()
+	Context * Gl2WindowRenderer::_getContext()const
 	{
-		if ( !m_pContext || !m_pTarget )
-		{
-			return;
-		}
-
-		if ( m_pTarget->GetType() == Viewport::e3DView )
-		{
-			OverlayManager::GetSingleton().RenderOverlays();
-		}
-
-		m_pContext->SwapBuffers();
-		m_pContext->EndCurrent();
-	}
-
-	void Gl2WindowRenderer::Resize( unsigned int p_uiWidth, unsigned int p_uiHeight )
-	{
-		if ( m_pTarget && m_pTarget->GetCamera() )
-		{
-			m_pTarget->GetCamera()->Resize( p_uiWidth, p_uiHeight );
-		}
+		return m_pContext;
 	}
 
 	void Gl2WindowRenderer::_initialise()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Trivet3D/render_system/WindowRenderer.h"
+#include "GlCommon/GlWindowRenderer.h"
 
 namespace Trivet3D
 {
@@ -15,7 +15,7 @@ namespace Trivet3D
 	render system and creates the default material, on the render thread. EndRender draws the overlays of
 	3D windows, swaps and leaves no context current. The window's context is destroyed with the renderer.
 	*/
-	class Gl2WindowRenderer : public WindowRenderer
+	class Gl2WindowRenderer : public GlWindowRenderer
 	{
 	public:
 		explicit Gl2WindowRenderer( SceneManager * p_pSceneManager );
@@ -25,10 +25,11 @@ namespace Trivet3D
 		//! Creates the window's context on the calling thread; a failure leaves the exception going.
 		void Initialise()override;
 		void StartRender()override;
-		void EndRender()override;
-		void Resize( unsigned int p_uiWidth, unsigned int p_uiHeight )override;
 
 		Gl2Context * GetContext()const { return m_pContext; }
+
+	protected:
+		Context * _getContext()const override;
 
 	private:
 		void _initialise();

@@ -2,6 +2,8 @@
 
 #include "OglCompatBackend/GlVbVertexBuffer.h"
 
+#include "GlCommon/GlClientArrays.h"
+
 #include "GlCommon/GlShaderProgram.h"
 
 #include "Trivet3D/render_system/RenderSystem.h"
@@ -108,93 +110,13 @@ namespace Trivet3D
 
 	void GlVbVertexBuffer::_activateArrays( unsigned char const * p_pData )
 	{
-		GLsizei l_iStride = GLsizei( m_declaration.GetStride() );
-		unsigned char const * l_pData = p_pData;
-
-		for ( BufferElementDeclaration const & l_element : m_declaration )
-		{
-			bool l_bColour = l_element.m_eDataType == eTypeColour;
-			GLint l_iComponents = l_bColour ? 4 : GLint( l_element.m_eDataType ) + 1;
-			GLenum l_eType = l_bColour ? GL_UNSIGNED_BYTE : GL_FLOAT;
-			void const * l_pAddress = l_pData + l_element.m_uiOffset;
-
-			switch ( l_element.m_eUsage )
-			{
-			case eUsagePosition:
-				glEnableClientState( GL_VERTEX_ARRAY );
-				glVertexPointer( l_iComponents, l_eType, l_iStride, l_pAddress );
-				break;
-
-			case eUsageNormal:
-				glEnableClientState( GL_NORMAL_ARRAY );
-				glNormalPointer( l_eType, l_iStride, l_pAddress );
-				break;
-
-			case eUsageTangent:
-				if ( HasTangentArray() )
-				{
-					glEnableClientState( GL_TANGENT_ARRAY_EXT );
-					glTangentPointerEXT( l_eType, l_iStride, const_cast< void * >( l_pAddress ) );
-				}
-				break;
-
-			case eUsageDiffuse:
-				glEnableClientState( GL_COLOR_ARRAY );
-				// Packed ARGB colours are the bytes B, G, R, A.
-				glColorPointer( l_bColour ? GL_BGRA : l_iComponents, l_eType, l_iStride, l_pAddress );
-				break;
-
-			case eUsageTexCoords0:
-			case eUsageTexCoords1:
-			case eUsageTexCoords2:
-			case eUsageTexCoords3:
-				if ( HasTextureUnits() )
-				{
-					GLenum l_eUnit = GLenum( GL_TEXTURE0 + ( l_element.m_eUsage - eUsageTexCoords0 ) );
-					glActiveTexture( l_eUnit );
-					glClientActiveTexture( l_eUnit );
-				}
-				else if ( l_element.m_eUsage != eUsageTexCoords0 )
-				{
-					break;
-				}
-
-				glEnableClientState( GL_TEXTURE_COORD_ARRAY );
-				glTexCoordPointer( l_iComponents, l_eType, l_iStride, l_pAddress );
-				break;
-
-			default:
-				break;
-			}
-		}
+		GlClientArrays::Enable( m_declaration, p_pData, GlClientArrays::Options{ HasTangentArray(), HasTextureUnits(), true, true } );
 	}
 
 	void GlVbVertexBuffer::Deactivate()
 	{
 		_deactivateAttributes();
-		glDisableClientState( GL_VERTEX_ARRAY );
-		glDisableClientState( GL_NORMAL_ARRAY );
-
-		if ( HasTangentArray() )
-		{
-			glDisableClientState( GL_TANGENT_ARRAY_EXT );
-		}
-
-		glDisableClientState( GL_COLOR_ARRAY );
-
-		if ( HasTextureUnits() )
-		{
-			for ( GLenum l_eUnit = GL_TEXTURE0; l_eUnit < GL_TEXTURE0 + 4; ++l_eUnit )
-			{
-				glActiveTexture( l_eUnit );
-				glClientActiveTexture( l_eUnit );
-				glDisableClientState( GL_TEXTURE_COORD_ARRAY );
-			}
-		}
-		else
-		{
-			glDisableClientState( GL_TEXTURE_COORD_ARRAY );
-		}
+		GlClientArrays::Disable( HasTangentArray(), HasTextureUnits() );
 	}
 
 	void GlVbVertexBuffer::SetShader( std::shared_ptr< ShaderProgramBase > const & p_pProgram )

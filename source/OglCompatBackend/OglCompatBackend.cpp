@@ -13,7 +13,6 @@
 #include "OglCompatBackend/GlVbVertexBuffer.h"
 
 #include "GlCommon/CgGlShaderProgram.h"
-#include "GlCommon/GlCameraRenderer.h"
 #include "GlCommon/GlOverlayRenderer.h"
 #include "GlCommon/GlTextureEnvironmentRenderer.h"
 #include "GlCommon/GlVboIndexBuffer.h"
@@ -134,29 +133,9 @@ namespace Trivet3D
 		return sm_useVertexBufferObjects;
 	}
 
-	std::shared_ptr< HlslShaderObject > OglCompatBackend::_createHlslVertexShader()
-	{
-		return std::shared_ptr< HlslShaderObject >();
-	}
-
-	std::shared_ptr< HlslShaderObject > OglCompatBackend::_createHlslFragmentShader()
-	{
-		return std::shared_ptr< HlslShaderObject >();
-	}
-
-	std::shared_ptr< HlslShaderObject > OglCompatBackend::_createHlslGeometryShader()
-	{
-		return std::shared_ptr< HlslShaderObject >();
-	}
-
 	std::shared_ptr< GlslShaderProgram > OglCompatBackend::_createGlslShaderProgram( String const & p_strVertexFile, String const & p_strFragmentFile, String const & p_strGeometryFile )
 	{
 		return std::make_shared< Gl2ShaderProgram >( p_strVertexFile, p_strFragmentFile, p_strGeometryFile );
-	}
-
-	std::shared_ptr< HlslShaderProgram > OglCompatBackend::_createHlslShaderProgram( String const &, String const &, String const & )
-	{
-		return std::shared_ptr< HlslShaderProgram >();
 	}
 
 	std::shared_ptr< SubmeshRenderer > OglCompatBackend::_createSubmeshRenderer()
@@ -177,11 +156,6 @@ namespace Trivet3D
 	std::shared_ptr< PassRenderer > OglCompatBackend::_createPassRenderer()
 	{
 		return std::make_shared< Gl2PassRenderer >( m_pSceneManager );
-	}
-
-	std::shared_ptr< CameraRenderer > OglCompatBackend::_createCameraRenderer()
-	{
-		return std::make_shared< GlCameraRenderer >( m_pSceneManager );
 	}
 
 	std::shared_ptr< LightRenderer > OglCompatBackend::_createLightRenderer()

@@ -46,17 +46,12 @@ namespace Trivet3D
 		static bool UseVertexBufferObjects();
 
 	protected:
-		std::shared_ptr< HlslShaderObject > _createHlslVertexShader()override;
-		std::shared_ptr< HlslShaderObject > _createHlslFragmentShader()override;
-		std::shared_ptr< HlslShaderObject > _createHlslGeometryShader()override;
 		std::shared_ptr< GlslShaderProgram > _createGlslShaderProgram( Trivet::String const & p_strVertexFile, Trivet::String const & p_strFragmentFile, Trivet::String const & p_strGeometryFile )override;
-		std::shared_ptr< HlslShaderProgram > _createHlslShaderProgram( Trivet::String const & p_strVertexFile, Trivet::String const & p_strFragmentFile, Trivet::String const & p_strGeometryFile )override;
 
 		std::shared_ptr< SubmeshRenderer > _createSubmeshRenderer()override;
 		std::shared_ptr< TextureEnvironmentRenderer > _createTexEnvRenderer()override;
 		std::shared_ptr< TextureRenderer > _createTextureRenderer()override;
 		std::shared_ptr< PassRenderer > _createPassRenderer()override;
-		std::shared_ptr< CameraRenderer > _createCameraRenderer()override;
 		std::shared_ptr< LightRenderer > _createLightRenderer()override;
 		std::shared_ptr< WindowRenderer > _createWindowRenderer()override;
 		std::shared_ptr< OverlayRenderer > _createOverlayRenderer()override;

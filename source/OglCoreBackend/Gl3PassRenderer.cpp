@@ -30,8 +30,8 @@ namespace Trivet3D
 
 	void Gl3PassRenderer::Initialise()
 	{
-		m_pfnApply = static_cast< ApplyFunction >( &Gl3PassRenderer::_apply3 );
-		m_pfnApply2D = static_cast< VoidFunction >( &Gl3PassRenderer::_apply3D2 );
+		m_pfnApply = &Gl3PassRenderer::_applyProgram;
+		m_pfnApply2D = &Gl3PassRenderer::_applyProgram2D;
 		m_pfnRemove = static_cast< VoidFunction >( &Gl3PassRenderer::_remove3 );
 	}
 
@@ -52,46 +52,9 @@ namespace Trivet3D
 		return l_pReturn;
 	}
 
-	void Gl3PassRenderer::_apply3( ePRIMITIVE_TYPE )
-	{
-		if ( !m_pTarget )
-		{
-			return;
-		}
-
-		_applyMaterial();
-
-		if ( !m_pTarget->IsDoubleFace() )
-		{
-			glCullFace( GL_FRONT );
-			glFrontFace( GL_CCW );
-			glEnable( GL_CULL_FACE );
-		}
-
-		_applyBlending();
-	}
-
-	void Gl3PassRenderer::_apply3D2()
-	{
-		if ( !m_pTarget )
-		{
-			return;
-		}
-
-		_applyMaterial();
-		_applyBlending();
-	}
-
 	void Gl3PassRenderer::_remove3()
 	{
-		glDisable( GL_CULL_FACE );
-
-		if ( m_pTarget && _isBlended() )
-		{
-			glDisable( GL_BLEND );
-			glEnable( GL_DEPTH_TEST );
-		}
-
+		_removeProgramState();
 		// A built-in program stays bound: every draw of this back-end binds its program anyway.
 		m_bDefaultBegun = false;
 	}
@@ -107,11 +70,7 @@ namespace Trivet3D
 			{
 				if ( std::shared_ptr< CgGlShaderProgram > l_pCgProgram = std::dynamic_pointer_cast< CgGlShaderProgram >( m_pTarget->GetShader< ShaderProgramBase >() ) )
 				{
-					l_pCgProgram->SetMaterialAmbient( m_pTarget->GetAmbient() );
-					l_pCgProgram->SetMaterialDiffuse( m_pTarget->GetDiffuse() );
-					l_pCgProgram->SetMaterialSpecular( m_pTarget->GetSpecular() );
-					l_pCgProgram->SetMaterialEmissive( m_pTarget->GetEmissive() );
-					l_pCgProgram->SetMaterialShininess( m_pTarget->GetShininess() );
+					_setMaterialColours( *l_pCgProgram );
 				}
 			}
 
@@ -140,11 +99,7 @@ namespace Trivet3D
 			}
 		}
 
-		l_pProgram->SetMaterialAmbient( m_pTarget->GetAmbient() );
-		l_pProgram->SetMaterialDiffuse( m_pTarget->GetDiffuse() );
-		l_pProgram->SetMaterialSpecular( m_pTarget->GetSpecular() );
-		l_pProgram->SetMaterialEmissive( m_pTarget->GetEmissive() );
-		l_pProgram->SetMaterialShininess( m_pTarget->GetShininess() );
+		_setMaterialColours( *l_pProgram );
 
 		if ( m_bDefaultBegun && l_bOverlays )
 		{

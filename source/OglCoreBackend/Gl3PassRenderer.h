@@ -28,11 +28,9 @@ namespace Trivet3D
 		static std::shared_ptr< Gl3ShaderProgram > GetDrawingProgram( Pass const & p_pass );
 
 	private:
-		void _apply3( ePRIMITIVE_TYPE p_eDisplayMode );
-		void _apply3D2();
 		void _remove3();
 		//! Binds the default program for a pass without one, then writes the material.
-		void _applyMaterial();
+		void _applyMaterial()override;
 
 	private:
 		bool m_bDefaultBegun;

@@ -78,23 +78,12 @@ namespace Trivet3D
 			return false;
 		}
 
-		_cleanup();
-		GLuint l_uiName = 0;
-		glGenTextures( 1, &l_uiName );
-
-		if ( l_uiName == 0 )
+		if ( !_generateTexture() )
 		{
-			Logger::LogError( "GlTextureRenderer :: Initialise - Not a valid texture name" );
 			return false;
 		}
 
-		m_uiTextureName = l_uiName;
-		GLenum l_eTarget = GlEnum::GetTextureDimension( m_pTarget->GetTextureType() );
-		glBindTexture( l_eTarget, m_uiTextureName );
-		glTexParameteri( l_eTarget, GL_TEXTURE_WRAP_S, GLint( GetCoreWrapMode( m_pTarget->GetWrapMode( 0 ) ) ) );
-		glTexParameteri( l_eTarget, GL_TEXTURE_WRAP_T, GLint( GetCoreWrapMode( m_pTarget->GetWrapMode( 1 ) ) ) );
-		glTexParameteri( l_eTarget, GL_TEXTURE_MIN_FILTER, GLint( GlEnum::GetInterpolationMode( m_pTarget->GetInterpolationMode( 0 ) ) ) );
-		glTexParameteri( l_eTarget, GL_TEXTURE_MAG_FILTER, GLint( GlEnum::GetInterpolationMode( m_pTarget->GetInterpolationMode( 1 ) ) ) );
+		GLenum l_eTarget = _bindWithParameters( GetCoreWrapMode( m_pTarget->GetWrapMode( 0 ) ), GetCoreWrapMode( m_pTarget->GetWrapMode( 1 ) ) );
 		CoreFormat const l_format = GetCoreFormat( m_pTarget->GetPixelFormat() );
 
 		if ( l_format.m_iLuminanceChannels )

@@ -5,7 +5,6 @@
 #include "OglCoreBackend/Gl3Context.h"
 
 #include "Trivet3D/main/Logger.h"
-#include "Trivet3D/main/OverlayManager.h"
 #include "Trivet3D/main/RenderWindow.h"
 #include "Trivet3D/scene/Camera.h"
 #include "Trivet3D/scene/SceneNode.h"
@@ -13,7 +12,7 @@
 namespace Trivet3D
 {
 	Gl3WindowRenderer::Gl3WindowRenderer( SceneManager * p_pSceneManager )
-		: WindowRenderer( p_pSceneManager )
+		: GlWindowRenderer( p_pSceneManager )
 		, m_pContext( nullptr )
 	{
 	}
@@ -50,28 +49,9 @@ namespace Trivet3D
 		glClear( GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT );
 	}
 
-	void Gl3WindowRenderer::EndRender()
+	Context * Gl3WindowRenderer::_getContext()const
 	{
-		if ( !m_pContext || !m_pTarget )
-		{
-			return;
-		}
-
-		if ( m_pTarget->GetType() == Viewport::e3DView )
-		{
-			OverlayManager::GetSingleton().RenderOverlays();
-		}
-
-		m_pContext->SwapBuffers();
-		m_pContext->EndCurrent();
-	}
-
-	void Gl3WindowRenderer::Resize( unsigned int p_uiWidth, unsigned int p_uiHeight )
-	{
-		if ( m_pTarget && m_pTarget->GetCamera() )
-		{
-			m_pTarget->GetCamera()->Resize( p_uiWidth, p_uiHeight );
-		}
+		return m_pContext;
 	}
 
 	void Gl3WindowRenderer::_initialise()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Trivet3D/render_system/WindowRenderer.h"
+#include "GlCommon/GlWindowRenderer.h"
 
 namespace Trivet3D
 {
@@ -13,7 +13,7 @@ namespace Trivet3D
 	EndRender draws the overlays of 3D windows, swaps and leaves no context current.
 	The render system owns the context; the renderer does not delete it.
 	*/
-	class Gl3WindowRenderer : public WindowRenderer
+	class Gl3WindowRenderer : public GlWindowRenderer
 	{
 	public:
 		explicit Gl3WindowRenderer( SceneManager * p_pSceneManager );
@@ -22,10 +22,11 @@ namespace Trivet3D
 		//! Creates the window's context on the calling thread; a failure leaves the exception going.
 		void Initialise()override;
 		void StartRender()override;
-		void EndRender()override;
-		void Resize( unsigned int p_uiWidth, unsigned int p_uiHeight )override;
 
 		Gl3Context * GetContext()const { return m_pContext; }
+
+	protected:
+		Context * _getContext()const override;
 
 	private:
 		void _initialise();

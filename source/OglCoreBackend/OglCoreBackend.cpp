@@ -16,7 +16,6 @@
 #include "OglCoreBackend/GlTextureBufferObject.h"
 
 #include "GlCommon/CgGlShaderProgram.h"
-#include "GlCommon/GlCameraRenderer.h"
 #include "GlCommon/GlVboIndexBuffer.h"
 
 #include "Trivet3D/main/Logger.h"
@@ -253,29 +252,9 @@ namespace Trivet3D
 		return l_pReturn;
 	}
 
-	std::shared_ptr< HlslShaderObject > OglCoreBackend::_createHlslVertexShader()
-	{
-		return std::shared_ptr< HlslShaderObject >();
-	}
-
-	std::shared_ptr< HlslShaderObject > OglCoreBackend::_createHlslFragmentShader()
-	{
-		return std::shared_ptr< HlslShaderObject >();
-	}
-
-	std::shared_ptr< HlslShaderObject > OglCoreBackend::_createHlslGeometryShader()
-	{
-		return std::shared_ptr< HlslShaderObject >();
-	}
-
 	std::shared_ptr< GlslShaderProgram > OglCoreBackend::_createGlslShaderProgram( String const & p_strVertexFile, String const & p_strFragmentFile, String const & p_strGeometryFile )
 	{
 		return std::make_shared< Gl3ShaderProgram >( p_strVertexFile, p_strFragmentFile, p_strGeometryFile );
-	}
-
-	std::shared_ptr< HlslShaderProgram > OglCoreBackend::_createHlslShaderProgram( String const &, String const &, String const & )
-	{
-		return std::shared_ptr< HlslShaderProgram >();
 	}
 
 	std::shared_ptr< SubmeshRenderer > OglCoreBackend::_createSubmeshRenderer()
@@ -296,11 +275,6 @@ namespace Trivet3D
 	std::shared_ptr< PassRenderer > OglCoreBackend::_createPassRenderer()
 	{
 		return std::make_shared< Gl3PassRenderer >( m_pSceneManager );
-	}
-
-	std::shared_ptr< CameraRenderer > OglCoreBackend::_createCameraRenderer()
-	{
-		return std::make_shared< GlCameraRenderer >( m_pSceneManager );
 	}
 
 	std::shared_ptr< LightRenderer > OglCoreBackend::_createLightRenderer()

@@ -1,4 +1,4 @@
-#include "CoreEngine.h"
+#include "support/BackendEngine.h"
 
 #include "Trivet3D/main/OverlayManager.h"
 #include "Trivet3D/main/TextFont.h"
@@ -11,18 +11,14 @@
 #include <cmath>
 #include <filesystem>
 
-using TrivetTest::CoreEngine;
+using TrivetTest::BackendEngine;
+using TrivetTest::Describe;
 using TrivetTest::Near;
 using TrivetTest::Rgb;
 
 namespace
 {
 	char const * const DejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-
-	std::string Describe( Rgb const & p_pixel )
-	{
-		return "(" + std::to_string( p_pixel.r ) + ", " + std::to_string( p_pixel.g ) + ", " + std::to_string( p_pixel.b ) + ")";
-	}
 
 	//! Channel c (0 luminance, 1 alpha) of the glyph image, filtered bilinearly at texel coordinates (s, t).
 	float Bilinear( Trivet::Resources::Image const & p_image, float p_fS, float p_fT, int p_iChannel )
@@ -53,7 +49,7 @@ TEST( CoreOverlay, ATextOverlayCoversThePixelsOfFreeTypesGlyph )
 		GTEST_SKIP() << DejaVuSans << " is not installed";
 	}
 
-	CoreEngine l_engine;
+	BackendEngine l_engine( Trivet3D::RendererDriver::eOpenGl3 );
 	ASSERT_TRUE( l_engine.IsLoaded() );
 	std::filesystem::copy_file( DejaVuSans, l_engine.GetFolder().File( "DejaVuSans.ttf" ) );
 	// One "A" whose cell is 16 x 16 pixels, its top-left corner at pixel (16, 16) of the 64 x 64 window.

@@ -1,4 +1,4 @@
-#include "CoreEngine.h"
+#include "support/BackendEngine.h"
 
 #include "support/LogCapture.h"
 
@@ -56,7 +56,7 @@ TEST( CorePlugin, TheFirstWindowInitialisesOnceOnAForwardCompatibleContextAndRes
 	{
 		SCOPED_TRACE( "root " + std::to_string( l_iRoot ) );
 		TrivetTest::LogCapture l_log;
-		TrivetTest::CoreEngine l_engine;
+		TrivetTest::BackendEngine l_engine( Trivet3D::RendererDriver::eOpenGl3 );
 		ASSERT_TRUE( l_engine.IsLoaded() );
 		EXPECT_FALSE( Trivet3D::RenderSystem::IsInitialised() );
 		EXPECT_FALSE( Trivet3D::RenderSystem::ForceShaders() );
@@ -77,7 +77,7 @@ TEST( CorePlugin, TheFirstWindowInitialisesOnceOnAForwardCompatibleContextAndRes
 		auto l_pFlags = std::make_shared< std::vector< int > >();
 		auto l_pDone = std::make_shared< std::atomic< bool > >( false );
 		Trivet3D::RenderWindow * l_pWindow = l_engine.GetWindow( 1 ).get();
-		l_engine.GetRoot().PostEvent( std::make_shared< TrivetTest::CallEvent >( Trivet3D::FrameEvent::ePostRender, [l_pWindow, l_pFlags, l_pDone]()
+		l_engine.GetRoot().PostEvent( std::make_shared< TrivetTest::CallEvent >( [l_pWindow, l_pFlags]()
 		{
 			Trivet3D::Context * l_pContext = Trivet3D::RenderSystem::GetSingletonPtr()->GetContext( l_pWindow );
 			l_pContext->SetCurrent();
@@ -89,8 +89,7 @@ TEST( CorePlugin, TheFirstWindowInitialisesOnceOnAForwardCompatibleContextAndRes
 			glGetIntegerv( 0x85B5, &l_iValue );
 			l_pFlags->push_back( l_iValue );
 			l_pContext->EndCurrent();
-			*l_pDone = true;
-		} ) );
+		}, l_pDone, Trivet3D::FrameEvent::ePostRender ) );
 		ASSERT_TRUE( l_engine.WaitFrames( 2 ) );
 		ASSERT_TRUE( *l_pDone );
 		ASSERT_EQ( 3u, l_pFlags->size() );

@@ -1,4 +1,4 @@
-#include "CoreEngine.h"
+#include "support/BackendEngine.h"
 
 #include <GL/gl.h>
 
@@ -6,7 +6,8 @@
 
 #include <cmath>
 
-using TrivetTest::CoreEngine;
+using TrivetTest::BackendEngine;
+using TrivetTest::Describe;
 using TrivetTest::Near;
 using TrivetTest::Rgb;
 
@@ -20,11 +21,6 @@ namespace
 		"object Cube\n{\n\tparent CubeNode\n\tmesh CubeMesh\n\t{\n\t\ttype cube 1 1 1\n\t\tmaterial CubeMat\n\t}\n}\n"
 		"scene_node LightNode\n{\n}\n"
 		"light Sun\n{\n\tparent LightNode\n\ttype directional\n\tposition 0 0 1\n\tambient 0 0 0\n\tdiffuse 1 1 1\n\tspecular 0 0 0\n}\n";
-
-	std::string Describe( Rgb const & p_pixel )
-	{
-		return "(" + std::to_string( p_pixel.r ) + ", " + std::to_string( p_pixel.g ) + ", " + std::to_string( p_pixel.b ) + ")";
-	}
 
 	//! The same cube drawn by fixed-function OpenGL in a compatibility context: 45 degrees of field, the
 	//! eye 10 units in front of the cube's centre (where the engine's window camera ends up), rows top first.
@@ -95,7 +91,7 @@ TEST( CoreReference, ALitCubeLooksAsFixedFunctionOpenGlDrawsIt )
 {
 	std::vector< Rgb > const l_arrayReference = ReferenceImage( 64 );
 	ASSERT_EQ( 64u * 64u, l_arrayReference.size() );
-	CoreEngine l_engine;
+	BackendEngine l_engine( Trivet3D::RendererDriver::eOpenGl3 );
 	ASSERT_TRUE( l_engine.IsLoaded() );
 	ASSERT_TRUE( l_engine.Parse( LitCubeScript ) );
 	l_engine.AddWindow( 64, 64 );
@@ -126,7 +122,7 @@ TEST( CoreReference, ALitCubeLooksAsFixedFunctionOpenGlDrawsIt )
 
 TEST( CoreReference, TwoWindowsShowTwoViewsOfOneScene )
 {
-	CoreEngine l_engine;
+	BackendEngine l_engine( Trivet3D::RendererDriver::eOpenGl3 );
 	ASSERT_TRUE( l_engine.IsLoaded() );
 	ASSERT_TRUE( l_engine.Parse( LitCubeScript ) );
 	l_engine.AddWindow( 64, 64 );
@@ -149,7 +145,7 @@ TEST( CoreReference, TenStartsAndShutdownsInOneProcessDrawTheSamePicture )
 	for ( int l_iCycle = 0; l_iCycle < 10; ++l_iCycle )
 	{
 		SCOPED_TRACE( "cycle " + std::to_string( l_iCycle ) );
-		CoreEngine l_engine;
+		BackendEngine l_engine( Trivet3D::RendererDriver::eOpenGl3 );
 		ASSERT_TRUE( l_engine.IsLoaded() );
 		ASSERT_TRUE( l_engine.Parse( LitCubeScript ) );
 		l_engine.AddWindow( 64, 64 );

@@ -1,4 +1,4 @@
-#include "CoreEngine.h"
+#include "support/BackendEngine.h"
 
 #include "support/LogCapture.h"
 
@@ -12,7 +12,7 @@ TEST( CoreRefusal, AnOpenGl2DriverIsRefusedWithAnErrorAndNoFlagLeftSet )
 {
 	setenv( "MESA_GL_VERSION_OVERRIDE", "2.1", 1 );
 	TrivetTest::LogCapture l_log;
-	TrivetTest::CoreEngine l_engine;
+	TrivetTest::BackendEngine l_engine( Trivet3D::RendererDriver::eOpenGl3 );
 	ASSERT_TRUE( l_engine.IsLoaded() );
 	bool l_bThrown = false;
 

@@ -1,4 +1,4 @@
-#include "CoreEngine.h"
+#include "support/BackendEngine.h"
 
 #include "support/LogCapture.h"
 
@@ -6,17 +6,14 @@
 
 #include <cstdio>
 
-using TrivetTest::CoreEngine;
+using TrivetTest::BackendEngine;
+using TrivetTest::Describe;
 using TrivetTest::Near;
 using TrivetTest::Rgb;
+using TrivetTest::TwoByTwoBmp;
 
 namespace
 {
-	std::string Describe( Rgb const & p_pixel )
-	{
-		return "(" + std::to_string( p_pixel.r ) + ", " + std::to_string( p_pixel.g ) + ", " + std::to_string( p_pixel.b ) + ")";
-	}
-
 	//! A unit cube at the origin with one material; the window's camera looks at its +z face from 5 units.
 	std::string CubeScript( std::string const & p_strPass )
 	{
@@ -28,7 +25,7 @@ namespace
 
 TEST( CoreScene, AClearedWindowShowsTheClearColour )
 {
-	CoreEngine l_engine;
+	BackendEngine l_engine( Trivet3D::RendererDriver::eOpenGl3 );
 	ASSERT_TRUE( l_engine.IsLoaded() );
 	l_engine.AddWindow();
 	ASSERT_TRUE( l_engine.GetWindow( 0 ) );
@@ -40,7 +37,7 @@ TEST( CoreScene, AClearedWindowShowsTheClearColour )
 TEST( CoreScene, AnUnlitCubeShowsItsEmissiveAndAmbientColour )
 {
 	TrivetTest::LogCapture l_log;
-	CoreEngine l_engine;
+	BackendEngine l_engine( Trivet3D::RendererDriver::eOpenGl3 );
 	ASSERT_TRUE( l_engine.IsLoaded() );
 	ASSERT_TRUE( l_engine.Parse( "ambient_light 0.5 0.5 0.5 1\n" + CubeScript( "\t\tambient 0.8 0.4 0.2 1\n\t\tdiffuse 1 1 1 1\n\t\temissive 0.1 0.2 0.3 1\n" ) ) );
 	l_engine.AddWindow();
@@ -51,48 +48,9 @@ TEST( CoreScene, AnUnlitCubeShowsItsEmissiveAndAmbientColour )
 	EXPECT_TRUE( Near( l_corner, 0.5f, 0.5f, 0.5f, 1 ) ) << Describe( l_corner );
 }
 
-namespace
-{
-	//! A 2 x 2 24-bit BMP: red top left, green top right, blue bottom left, white bottom right.
-	std::string TwoByTwoBmp()
-	{
-		std::string l_strBytes;
-		auto l_put = [&l_strBytes]( uint32_t p_uiValue, int p_iBytes )
-		{
-			for ( int i = 0; i < p_iBytes; ++i )
-			{
-				l_strBytes.push_back( char( ( p_uiValue >> ( 8 * i ) ) & 0xFF ) );
-			}
-		};
-		l_strBytes = "BM";
-		l_put( 14 + 40 + 16, 4 );
-		l_put( 0, 4 );
-		l_put( 14 + 40, 4 );
-		l_put( 40, 4 );
-		l_put( 2, 4 );
-		l_put( 2, 4 );
-		l_put( 1, 2 );
-		l_put( 24, 2 );
-		l_put( 0, 4 );
-		l_put( 16, 4 );
-		l_put( 2835, 4 );
-		l_put( 2835, 4 );
-		l_put( 0, 4 );
-		l_put( 0, 4 );
-		// Rows bottom first, pixels as blue, green, red, each row padded to 4 bytes.
-		l_put( 0x0000FF, 3 );
-		l_put( 0xFFFFFF, 3 );
-		l_put( 0, 2 );
-		l_put( 0xFF0000, 3 );
-		l_put( 0x00FF00, 3 );
-		l_put( 0, 2 );
-		return l_strBytes;
-	}
-}
-
 TEST( CoreScene, ATexturedQuadShowsTheImageTheRightWayUp )
 {
-	CoreEngine l_engine;
+	BackendEngine l_engine( Trivet3D::RendererDriver::eOpenGl3 );
 	ASSERT_TRUE( l_engine.IsLoaded() );
 	std::string const l_strImage = l_engine.GetFolder().Write( "quad.bmp", TwoByTwoBmp() );
 	// A 4 x 4 quad facing the camera; white emission, so the default program shows the texture as it is.

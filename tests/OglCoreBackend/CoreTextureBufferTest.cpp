@@ -1,7 +1,7 @@
 // The buffer entry points of OpenGL 1.5 and 2.0, straight from libGL.
 #define GL_GLEXT_PROTOTYPES 1
 
-#include "CoreEngine.h"
+#include "support/BackendEngine.h"
 
 #include "Trivet3D/render_system/BufferManager.h"
 #include "Trivet3D/render_system/TextureBufferObject.h"
@@ -30,14 +30,14 @@ namespace
 
 TEST( CoreTextureBuffer, PixelsGoIntoATextureBufferThatMapsAtTheOffsetAndIsDeletedOnce )
 {
-	TrivetTest::CoreEngine l_engine;
+	TrivetTest::BackendEngine l_engine( Trivet3D::RendererDriver::eOpenGl3 );
 	ASSERT_TRUE( l_engine.IsLoaded() );
 	l_engine.AddWindow();
 	ASSERT_TRUE( l_engine.WaitFrames( 2 ) );
 	auto l_pFacts = std::make_shared< TextureBufferFacts >();
 	auto l_pDone = std::make_shared< std::atomic< bool > >( false );
 	Trivet3D::RenderWindow * l_pWindow = l_engine.GetWindow( 0 ).get();
-	l_engine.GetRoot().PostEvent( std::make_shared< TrivetTest::CallEvent >( Trivet3D::FrameEvent::ePostRender, [l_pWindow, l_pFacts, l_pDone]()
+	l_engine.GetRoot().PostEvent( std::make_shared< TrivetTest::CallEvent >( [l_pWindow, l_pFacts]()
 	{
 		Trivet3D::Context * l_pContext = Trivet3D::RenderSystem::GetSingletonPtr()->GetContext( l_pWindow );
 		l_pContext->SetCurrent();
@@ -76,8 +76,7 @@ TEST( CoreTextureBuffer, PixelsGoIntoATextureBufferThatMapsAtTheOffsetAndIsDelet
 		}
 
 		l_pContext->EndCurrent();
-		*l_pDone = true;
-	} ) );
+	}, l_pDone, Trivet3D::FrameEvent::ePostRender ) );
 	ASSERT_TRUE( l_engine.WaitFrames( 2 ) );
 	ASSERT_TRUE( *l_pDone );
 	ASSERT_TRUE( l_pFacts->m_bMade );
