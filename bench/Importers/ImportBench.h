@@ -21,8 +21,8 @@
 
 namespace TrivetBench
 {
-	//! A root with the recording back-end's render system and the scene "MainScene", and an importer
-	//! plug-in, all loaded from the program's folder.
+	//! A root with the OpenGL 3 back-end's render system (no window: imports make no GL call) and the scene
+	//! "MainScene", and an importer plug-in, all loaded from the program's folder.
 	struct ImportHost
 	{
 		explicit ImportHost( std::string const & p_strPlugin )
@@ -30,7 +30,7 @@ namespace TrivetBench
 			std::filesystem::path l_folder = std::filesystem::read_symlink( "/proc/self/exe" ).parent_path();
 			m_pRoot = std::make_unique< Trivet3D::Root >( 1000 );
 
-			if ( m_pRoot->LoadPlugin( Trivet3D::PluginBase::eRenderSystem, Trivet::Utils::Path( "RecordingBackend" ), Trivet::Utils::Path( l_folder.string() ) ) )
+			if ( m_pRoot->LoadPlugin( Trivet3D::PluginBase::eRenderSystem, Trivet::Utils::Path( "OglCoreBackend" ), Trivet::Utils::Path( l_folder.string() ) ) )
 			{
 				if ( Trivet3D::RendererDriverPtr l_pDriver = m_pRoot->GetRendererServer().GetRenderer( Trivet3D::RendererDriver::eOpenGl3 ) )
 				{

@@ -30,10 +30,11 @@
 
 namespace TrivetTest
 {
-	//! The render back-end the importer tests register, and the driver type it registers.
+	//! The render back-end the importer tests register, and the driver type it registers: the OpenGL 3
+	//! back-end, without a window (no GL context exists, so nothing an import does may call OpenGL).
 	struct ImportBackend
 	{
-		static constexpr char const * Name = "RecordingBackend";
+		static constexpr char const * Name = "OglCoreBackend";
 		static constexpr Trivet3D::RendererDriver::eDRIVER_TYPE Driver = Trivet3D::RendererDriver::eOpenGl3;
 	};
 
