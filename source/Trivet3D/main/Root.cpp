@@ -53,9 +53,6 @@ namespace Trivet3D
 		OverlayManager::GetSingleton();
 		m_fFrameTime = 1.0f / float( m_uiWantedFPS );
 		m_fRemaining = m_fFrameTime;
-		// The buffer registry is complete before the root is: it then outlives a root destroyed at exit (a
-		// static one), whose destruction still hands its buffers back to it.
-		BufferManager::GetSingleton();
 		sm_singleton = this;
 		m_timer.Time();
 	}
