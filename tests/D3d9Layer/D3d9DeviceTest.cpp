@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 // Xlib's macros come after GoogleTest.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -59,6 +61,23 @@ namespace
 		return l_vertices;
 	}
 
+	//! Moves the window to a place of its own on the screen and raises it: test programs run side by side on
+	//! one X server, and a covered window loses what was drawn under the cover.
+	void Place( TrivetTest::BareXWindow & p_window, int p_iOffset = 0 )
+	{
+		static int const s_slots = ( 1280 / 70 ) * ( 1024 / 70 ) - 1;
+		int l_slot = 1 + ( int( getpid() ) + p_iOffset ) % s_slots;
+		XMoveWindow( p_window.GetDisplay(), p_window.GetWindow(), ( l_slot % ( 1280 / 70 ) ) * 70, ( l_slot / ( 1280 / 70 ) ) * 70 );
+		XRaiseWindow( p_window.GetDisplay(), p_window.GetWindow() );
+		XSync( p_window.GetDisplay(), False );
+	}
+
+	void Raise( TrivetTest::BareXWindow const & p_window )
+	{
+		XRaiseWindow( p_window.GetDisplay(), p_window.GetWindow() );
+		XSync( p_window.GetDisplay(), False );
+	}
+
 	unsigned long ReadPixel( TrivetTest::BareXWindow const & p_window, int p_x, int p_y )
 	{
 		// The layer draws into a child window covering the host.
@@ -100,6 +119,7 @@ namespace
 		void SetUp()override
 		{
 			ASSERT_TRUE( m_window.IsOk() );
+			Place( m_window );
 			m_pD3d = Direct3DCreate9( D3D_SDK_VERSION );
 			ASSERT_NE( nullptr, m_pD3d );
 			D3DPRESENT_PARAMETERS l_parameters = Parameters( m_window.GetWindow() );
@@ -158,6 +178,7 @@ namespace
 		void End()
 		{
 			ASSERT_EQ( D3D_OK, m_pDevice->EndScene() );
+			Raise( m_window );
 			ASSERT_EQ( D3D_OK, m_pDevice->Present( nullptr, nullptr, 0, nullptr ) );
 		}
 
@@ -617,6 +638,7 @@ TEST_F( D3d9Device, TwoWindowsShowTheirOwnBackBuffers )
 {
 	TrivetTest::BareXWindow l_second( 32, 32 );
 	ASSERT_TRUE( l_second.IsOk() );
+	Place( l_second, 1 );
 	D3DPRESENT_PARAMETERS l_parameters = Parameters( l_second.GetWindow() );
 	IDirect3DSwapChain9 * l_pChain = nullptr;
 	ASSERT_EQ( D3D_OK, m_pDevice->CreateAdditionalSwapChain( &l_parameters, &l_pChain ) );
@@ -628,9 +650,9 @@ TEST_F( D3d9Device, TwoWindowsShowTheirOwnBackBuffers )
 	End();
 	ASSERT_EQ( D3D_OK, m_pDevice->SetRenderTarget( 0, l_pBack ) );
 	ASSERT_EQ( D3D_OK, m_pDevice->Clear( 0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0 ) );
+	Raise( l_second );
 	ASSERT_EQ( D3D_OK, l_pChain->Present( nullptr, nullptr, 0, nullptr, 0 ) );
-	// Both windows sit at the screen's origin: the first is read outside the second.
-	ExpectPixel( ReadPixel( m_window, 50, 50 ), 255, 0, 0, 0 );
+	ExpectPixel( ReadPixel( m_window, 10, 10 ), 255, 0, 0, 0 );
 	ExpectPixel( ReadPixel( l_second, 10, 10 ), 0, 0, 255, 0 );
 	l_pBack->Release();
 	l_pChain->Release();
