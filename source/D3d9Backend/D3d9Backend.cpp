@@ -215,6 +215,10 @@ namespace Trivet3D
 		{
 			m_pD3d->Release();
 			m_pD3d = nullptr;
+			// A later render system of the process initialises its own Direct3D object and device.
+			sm_initialised = false;
+			sm_useShaders = false;
+			sm_useMultiTexturing = false;
 		}
 	}
 

@@ -3,6 +3,7 @@
 #include "D3d9Layer/D3dx9Math.h"
 #include "D3d9Layer/D3dx9Shader.h"
 
+#include "D3d9Layer/WindowPixels.h"
 #include "support/BareXWindow.h"
 
 #include <gtest/gtest.h>
@@ -16,11 +17,9 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
 
-// Xlib's macros come after GoogleTest.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+
+using namespace TrivetTest::WindowPixels;
 
 namespace
 {
@@ -59,58 +58,6 @@ namespace
 			std::swap( l_vertices[1], l_vertices[3] );
 		}
 		return l_vertices;
-	}
-
-	//! Moves the window to a place of its own on the screen and raises it: test programs run side by side on
-	//! one X server, and a covered window loses what was drawn under the cover.
-	void Place( TrivetTest::BareXWindow & p_window, int p_iOffset = 0 )
-	{
-		static int const s_slots = ( 1280 / 70 ) * ( 1024 / 70 ) - 1;
-		int l_slot = 1 + ( int( getpid() ) + p_iOffset ) % s_slots;
-		XMoveWindow( p_window.GetDisplay(), p_window.GetWindow(), ( l_slot % ( 1280 / 70 ) ) * 70, ( l_slot / ( 1280 / 70 ) ) * 70 );
-		XRaiseWindow( p_window.GetDisplay(), p_window.GetWindow() );
-		XSync( p_window.GetDisplay(), False );
-	}
-
-	void Raise( TrivetTest::BareXWindow const & p_window )
-	{
-		XRaiseWindow( p_window.GetDisplay(), p_window.GetWindow() );
-		XSync( p_window.GetDisplay(), False );
-	}
-
-	unsigned long ReadPixel( TrivetTest::BareXWindow const & p_window, int p_x, int p_y )
-	{
-		// The layer draws into a child window covering the host.
-		Window l_root = 0;
-		Window l_parent = 0;
-		Window * l_pChildren = nullptr;
-		unsigned int l_count = 0;
-		XSync( p_window.GetDisplay(), False );
-		XQueryTree( p_window.GetDisplay(), p_window.GetWindow(), &l_root, &l_parent, &l_pChildren, &l_count );
-		Window l_target = l_count ? l_pChildren[l_count - 1] : p_window.GetWindow();
-		if ( l_pChildren )
-		{
-			XFree( l_pChildren );
-		}
-		XImage * l_pImage = XGetImage( p_window.GetDisplay(), l_target, p_x, p_y, 1, 1, AllPlanes, ZPixmap );
-		unsigned long l_pixel = l_pImage ? XGetPixel( l_pImage, 0, 0 ) & 0xFFFFFF : 0xDEADBEEF;
-		if ( l_pImage )
-		{
-			XDestroyImage( l_pImage );
-		}
-		return l_pixel;
-	}
-
-	int Channel( unsigned long p_pixel, int p_shift )
-	{
-		return int( ( p_pixel >> p_shift ) & 0xFF );
-	}
-
-	void ExpectPixel( unsigned long p_pixel, int p_r, int p_g, int p_b, int p_tolerance = 2 )
-	{
-		EXPECT_NEAR( p_r, Channel( p_pixel, 16 ), p_tolerance ) << std::hex << p_pixel;
-		EXPECT_NEAR( p_g, Channel( p_pixel, 8 ), p_tolerance ) << std::hex << p_pixel;
-		EXPECT_NEAR( p_b, Channel( p_pixel, 0 ), p_tolerance ) << std::hex << p_pixel;
 	}
 
 	class D3d9Device : public ::testing::Test
