@@ -9,11 +9,19 @@ function(trivet_add_plugin name)
 endfunction()
 
 # One test program per *Test.cpp file of a folder; its cases are registered with CTest
-# as "<area>.<Suite>.<Case>". FAST_UNWIND: the programs draw with OpenGL, and AddressSanitizer
-# must unwind allocation stacks by frame pointers there (a slow unwind inside llvmpipe's JIT
-# start-up waits on the unwinder lock the JIT holds); leak checking stays on.
+# as "<area>.<Suite>.<Case>", each with a time-out (TRIVET_TEST_TIMEOUT seconds unless TIMEOUT
+# says more). Areas missing from TRIVET_TEST_AREAS (when it is set) are not built. FAST_UNWIND: the
+# programs draw with OpenGL, and AddressSanitizer must unwind allocation stacks by frame pointers
+# there (a slow unwind inside llvmpipe's JIT start-up waits on the unwinder lock the JIT holds);
+# leak checking stays on.
 function(trivet_add_tests folder)
-  cmake_parse_arguments(ARG "FAST_UNWIND" "AREA" "LIBRARIES" ${ARGN})
+  cmake_parse_arguments(ARG "FAST_UNWIND" "AREA;TIMEOUT" "LIBRARIES" ${ARGN})
+  if(TRIVET_TEST_AREAS AND NOT ARG_AREA IN_LIST TRIVET_TEST_AREAS)
+    return()
+  endif()
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT ${TRIVET_TEST_TIMEOUT})
+  endif()
   set(extra_properties)
   if(ARG_FAST_UNWIND)
     # Appended: the later setting wins over the one ./test gives.
@@ -31,6 +39,7 @@ function(trivet_add_tests folder)
     endif()
     gtest_discover_tests(${target} WORKING_DIRECTORY ${TRIVET_OUTPUT_DIR} DISCOVERY_TIMEOUT 60
       TEST_PREFIX "${ARG_AREA}."
-      PROPERTIES ${extra_properties} ENVIRONMENT "TRIVET_BIN_DIR=${TRIVET_OUTPUT_DIR};TRIVET_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+      PROPERTIES TIMEOUT ${ARG_TIMEOUT} ${extra_properties}
+        ENVIRONMENT "TRIVET_BIN_DIR=${TRIVET_OUTPUT_DIR};TRIVET_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
   endforeach()
 endfunction()

@@ -3,12 +3,11 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ pkg-config
+  cmake ninja-build pkg-config g++ clang-16 libclang-rt-16-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libglm-dev libeigen3-dev glslang-tools libosd-dev
+  libglm-dev libeigen3-dev glslang-tools glslang-dev spirv-tools libspirv-cross-c-shared-dev libosd-dev
   libfreeimage-dev libfreetype-dev
-  libboost-thread-dev libboost-date-time-dev libboost-system-dev
-  libglew-dev libglu1-mesa libx11-dev libgl1-mesa-dri mesa-utils
+  libglew-dev libx11-dev libgl-dev libglx-dev libopengl-dev libglu1-mesa-dev libgl1-mesa-dri
   libwxgtk3.2-dev
   locales fonts-dejavu-core imagemagick xvfb xauth
   libassimp-dev assimp-testmodels

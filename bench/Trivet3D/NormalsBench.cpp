@@ -46,6 +46,14 @@ namespace
 	}
 }
 
+//! The triangle count and the time per triangle, which stays flat when building is linear.
+static void ReportTriangles( benchmark::State & p_state, uint32_t p_uiFaces )
+{
+	p_state.counters["triangles"] = double( p_uiFaces );
+	p_state.counters["time_per_triangle"] = benchmark::Counter( double( p_state.iterations() ) * double( p_uiFaces )
+		, benchmark::Counter::kIsRate | benchmark::Counter::kInvert );
+}
+
 //! The angle-weighted smooth normals of a million triangles sharing their points.
 static void SmoothNormals( benchmark::State & p_state )
 {
@@ -88,7 +96,7 @@ static void FineSphere( benchmark::State & p_state )
 		p_state.ResumeTiming();
 	}
 
-	p_state.counters["triangles"] = double( l_uiFaces );
+	ReportTriangles( p_state, l_uiFaces );
 }
 
 //! The icosahedron refined (face count - 1) times, normals and texture coordinates included.
@@ -105,10 +113,11 @@ static void FineIcosaedron( benchmark::State & p_state )
 		p_state.ResumeTiming();
 	}
 
-	p_state.counters["triangles"] = double( l_uiFaces );
+	ReportTriangles( p_state, l_uiFaces );
 }
 
 BENCHMARK( SmoothNormals )->Unit( benchmark::kMillisecond );
 BENCHMARK( FlatAndSmoothNormals )->Unit( benchmark::kMillisecond );
-BENCHMARK( FineSphere )->Arg( 100 )->Arg( 1000 )->Unit( benchmark::kMillisecond );
-BENCHMARK( FineIcosaedron )->Arg( 7 )->Arg( 9 )->Unit( benchmark::kMillisecond );
+// Several builds of the largest cases: the first one on a cold heap pays the page faults of fresh memory.
+BENCHMARK( FineSphere )->Arg( 100 )->Arg( 316 )->Arg( 1000 )->Unit( benchmark::kMillisecond )->MinTime( 2.0 );
+BENCHMARK( FineIcosaedron )->Arg( 5 )->Arg( 7 )->Arg( 9 )->Unit( benchmark::kMillisecond )->MinTime( 2.0 );

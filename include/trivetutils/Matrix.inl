@@ -9,7 +9,7 @@ namespace Trivet
 	namespace Math
 	{
 		template< typename T, uint32_t A, uint32_t B >
-		Matrix< T, A, B >::Matrix()
+		inline Matrix< T, A, B >::Matrix()
 			: m_bOwnCoords( true )
 			, m_pBlock( m_arrayBlock )
 		{
@@ -17,7 +17,7 @@ namespace Trivet
 		}
 
 		template< typename T, uint32_t A, uint32_t B >
-		Matrix< T, A, B >::Matrix( T const & p_value )
+		inline Matrix< T, A, B >::Matrix( T const & p_value )
 			: Matrix()
 		{
 			for ( uint32_t k = 0; k < std::min( A, B ); ++k )
@@ -27,24 +27,24 @@ namespace Trivet
 		}
 
 		template< typename T, uint32_t A, uint32_t B >
-		Matrix< T, A, B >::Matrix( Matrix const & p_other )
+		inline Matrix< T, A, B >::Matrix( Matrix const & p_other )
 			: m_bOwnCoords( true )
 			, m_pBlock( m_arrayBlock )
 		{
-			std::copy_n( p_other.m_pBlock, Count, m_arrayBlock );
+			Details::CopyValues< T, Count >( p_other.m_pBlock, m_arrayBlock );
 			_linkPoints();
 		}
 
 		template< typename T, uint32_t A, uint32_t B >
-		Matrix< T, A, B >::~Matrix()
+		inline Matrix< T, A, B >::~Matrix()
 		{
 		}
 
 		template< typename T, uint32_t A, uint32_t B >
 		inline Matrix< T, A, B > & Matrix< T, A, B >::operator=( Matrix const & p_other )
 		{
-			// memmove: two linked matrices may overlap in one buffer.
-			std::memmove( m_pBlock, p_other.m_pBlock, Count * sizeof( T ) );
+			// Two linked matrices may overlap in one buffer.
+			Details::CopyValues< T, Count >( p_other.m_pBlock, m_pBlock );
 
 			return *this;
 		}
@@ -78,7 +78,7 @@ namespace Trivet
 		}
 
 		template< typename T, uint32_t A, uint32_t B >
-		Matrix< T, B, A > Matrix< T, A, B >::GetTransposed()const
+		inline Matrix< T, B, A > Matrix< T, A, B >::GetTransposed()const
 		{
 			Matrix< T, B, A > l_result;
 
@@ -94,7 +94,7 @@ namespace Trivet
 		}
 
 		template< typename T, uint32_t A, uint32_t B >
-		void Matrix< T, A, B >::LinkCoords( T * p_pBlock )
+		inline void Matrix< T, A, B >::LinkCoords( T * p_pBlock )
 		{
 			m_pBlock = p_pBlock;
 			m_bOwnCoords = false;
@@ -102,7 +102,7 @@ namespace Trivet
 		}
 
 		template< typename T, uint32_t A, uint32_t B >
-		void Matrix< T, A, B >::UnlinkCoords()
+		inline void Matrix< T, A, B >::UnlinkCoords()
 		{
 			if ( !m_bOwnCoords )
 			{
@@ -114,11 +114,12 @@ namespace Trivet
 		}
 
 		template< typename T, uint32_t A, uint32_t B >
-		void Matrix< T, A, B >::_linkPoints()
+		inline void Matrix< T, A, B >::_linkPoints()
 		{
 			for ( uint32_t k = 0; k < B; ++k )
 			{
-				m_points[k].LinkCoords( m_pBlock + k * A );
+				// Not through the table of virtual functions: the points are of this very type.
+				m_points[k].point_type::LinkCoords( m_pBlock + k * A );
 			}
 		}
 

@@ -3,6 +3,8 @@
 #include "trivetutils/MathConstants.h"
 #include "trivetutils/Serialisable.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <type_traits>
 
@@ -98,11 +100,21 @@ namespace Trivet
 			//! One value per component, each converted to T.
 			template< typename ... U >
 				requires ( sizeof...( U ) == N && ( std::is_arithmetic_v< U > && ... ) )
-			explicit( N == 1 ) Point( U ... p_values );
+			explicit( N == 1 ) Point( U ... p_values )
+				: Utils::Serialisable()
+				, TPointBase< T >( m_arrayInline, N )
+				, m_arrayInline{ static_cast< T >( p_values )... }
+			{
+			}
 			//! x and y copied, z = 0.
 			template< uint32_t M >
 				requires ( N == 3 && M == 2 )
-			explicit Point( Point< T, M > const & p_other );
+			explicit Point( Point< T, M > const & p_other )
+				: Utils::Serialisable()
+				, TPointBase< T >( m_arrayInline, N )
+				, m_arrayInline{ p_other[0], p_other[1], T() }
+			{
+			}
 			~Point() override;
 
 			//! Copies the values into the current storage: a linked point writes into its block.
@@ -128,20 +140,74 @@ namespace Trivet
 
 			//! Sum of the products, from the first component upwards.
 			T Dot( Point const & p_other )const;
+			// The constrained members are defined here: some compilers mismatch out-of-line definitions of
+			// constrained members.
+
 			//! this x other.
-			Point Cross( Point const & p_other )const requires ( N == 3 );
+			Point Cross( Point const & p_other )const requires ( N == 3 )
+			{
+				// The constrained members compile for every size and type: some compilers instantiate them all
+				// in the explicit instantiations.
+				if constexpr ( N == 3 )
+				{
+					T const * l_a = this->m_coords;
+					T const * l_b = p_other.m_coords;
+					return Point( l_a[1] * l_b[2] - l_a[2] * l_b[1], l_a[2] * l_b[0] - l_a[0] * l_b[2], l_a[0] * l_b[1] - l_a[1] * l_b[0] );
+				}
+				else
+				{
+					return Point();
+				}
+			}
+
 			T GetSquaredLength()const { return Dot( *this ); }
-			T GetLength()const requires std::is_floating_point_v< T >;
+
+			T GetLength()const requires std::is_floating_point_v< T >
+			{
+				return std::sqrt( Dot( *this ) );
+			}
+
 			//! In place; unchanged when the length is null.
-			Point & Normalise() requires std::is_floating_point_v< T >;
-			Point GetNormalised()const requires std::is_floating_point_v< T >;
+			Point & Normalise() requires std::is_floating_point_v< T >
+			{
+				return *this /= T( std::sqrt( Dot( *this ) ) );
+			}
+
+			Point GetNormalised()const requires std::is_floating_point_v< T >
+			{
+				Point l_result( *this );
+				l_result /= T( std::sqrt( Dot( *this ) ) );
+				return l_result;
+			}
+
 			//! Dot / (|other| * |this|), with no check for null lengths.
-			T GetCosTheta( Point const & p_other )const requires std::is_floating_point_v< T >;
+			T GetCosTheta( Point const & p_other )const requires std::is_floating_point_v< T >
+			{
+				return Dot( p_other ) / ( T( std::sqrt( p_other.Dot( p_other ) ) ) * T( std::sqrt( Dot( *this ) ) ) );
+			}
 
 			//! N raw values.
 			bool Save( Utils::File & p_file )const override;
 			//! N raw values into the current storage; unchanged unless all of them came.
 			bool Load( Utils::File & p_file ) override;
+
+			//! Views N values at p_pCoords; nothing is copied (the inline values stay as they are).
+			void LinkCoords( void * p_pCoords ) override
+			{
+				this->m_coords = static_cast< T * >( p_pCoords );
+				this->m_bOwnCoords = false;
+			}
+
+			//! Back to the inline values, all 0; the linked values are not copied.
+			void UnlinkCoords() override
+			{
+				if ( !this->m_bOwnCoords )
+				{
+					this->m_coords = m_arrayInline;
+					std::fill_n( m_arrayInline, N, T() );
+					this->m_bOwnCoords = true;
+				}
+			}
 
 		protected:
 			T * _inlineCoords() override { return m_arrayInline; }

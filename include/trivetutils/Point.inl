@@ -19,6 +19,24 @@ namespace Trivet
 
 		namespace Details
 		{
+			//! N values copied one by one: typed copies keep the compiler's view of what each store may change,
+			//! which a memmove takes away. Safe when the two ranges overlap.
+			template< typename T, uint32_t N >
+			inline void CopyValues( T const * p_pFrom, T * p_pTo )
+			{
+				T l_values[N];
+
+				for ( uint32_t i = 0; i < N; ++i )
+				{
+					l_values[i] = p_pFrom[i];
+				}
+
+				for ( uint32_t i = 0; i < N; ++i )
+				{
+					p_pTo[i] = l_values[i];
+				}
+			}
+
 			//! The count a point can hold; a larger one is an allocation failure.
 			inline uint32_t CheckedPointCount( uint32_t p_uiCount )
 			{
@@ -32,7 +50,7 @@ namespace Trivet
 		}
 
 		template< typename T >
-		TPointBase< T >::TPointBase( uint32_t p_uiCount, T const * p_pValues )
+		inline TPointBase< T >::TPointBase( uint32_t p_uiCount, T const * p_pValues )
 			: PointBase()
 			, m_coords( new T[Details::CheckedPointCount( p_uiCount )]() )
 			, m_uiCount( p_uiCount )
@@ -45,7 +63,7 @@ namespace Trivet
 		}
 
 		template< typename T >
-		TPointBase< T >::TPointBase( T * p_pInline, uint32_t p_uiCount )
+		inline TPointBase< T >::TPointBase( T * p_pInline, uint32_t p_uiCount )
 			: PointBase()
 			, m_coords( p_pInline )
 			, m_uiCount( p_uiCount )
@@ -54,19 +72,19 @@ namespace Trivet
 		}
 
 		template< typename T >
-		TPointBase< T >::TPointBase( TPointBase const & p_other )
+		inline TPointBase< T >::TPointBase( TPointBase const & p_other )
 			: TPointBase( p_other.m_uiCount, p_other.m_coords )
 		{
 		}
 
 		template< typename T >
-		TPointBase< T >::~TPointBase()
+		inline TPointBase< T >::~TPointBase()
 		{
 			_freeCoords();
 		}
 
 		template< typename T >
-		TPointBase< T > & TPointBase< T >::operator=( TPointBase const & p_other )
+		inline TPointBase< T > & TPointBase< T >::operator=( TPointBase const & p_other )
 		{
 			// memmove: two linked points may overlap in one block.
 			std::memmove( m_coords, p_other.m_coords, std::min< uint32_t >( m_uiCount, p_other.m_uiCount ) * sizeof( T ) );
@@ -75,7 +93,7 @@ namespace Trivet
 		}
 
 		template< typename T >
-		void TPointBase< T >::LinkCoords( void * p_pCoords )
+		inline void TPointBase< T >::LinkCoords( void * p_pCoords )
 		{
 			_freeCoords();
 			m_coords = static_cast< T * >( p_pCoords );
@@ -83,7 +101,7 @@ namespace Trivet
 		}
 
 		template< typename T >
-		void TPointBase< T >::UnlinkCoords()
+		inline void TPointBase< T >::UnlinkCoords()
 		{
 			if ( !m_bOwnCoords )
 			{
@@ -95,21 +113,21 @@ namespace Trivet
 		}
 
 		template< typename T >
-		T & TPointBase< T >::operator[]( uint32_t p_uiIndex )
+		inline T & TPointBase< T >::operator[]( uint32_t p_uiIndex )
 		{
 			assert( p_uiIndex < m_uiCount );
 			return m_coords[p_uiIndex];
 		}
 
 		template< typename T >
-		T const & TPointBase< T >::operator[]( uint32_t p_uiIndex )const
+		inline T const & TPointBase< T >::operator[]( uint32_t p_uiIndex )const
 		{
 			assert( p_uiIndex < m_uiCount );
 			return m_coords[p_uiIndex];
 		}
 
 		template< typename T >
-		void TPointBase< T >::_freeCoords()
+		inline void TPointBase< T >::_freeCoords()
 		{
 			// While a point is destroyed, _inlineCoords() no longer names its inline storage: the point's own
 			// destructor has already let go of it.
@@ -124,66 +142,43 @@ namespace Trivet
 		//*************************************************************************************************
 
 		template< typename T, uint32_t N >
-		Point< T, N >::Point()
+		inline Point< T, N >::Point()
 			: Utils::Serialisable()
 			, TPointBase< T >( m_arrayInline, N )
 		{
 		}
 
 		template< typename T, uint32_t N >
-		Point< T, N >::Point( Point const & p_other )
+		inline Point< T, N >::Point( Point const & p_other )
 			: Utils::Serialisable()
 			, TPointBase< T >( m_arrayInline, N )
 		{
-			std::copy_n( p_other.m_coords, N, m_arrayInline );
+			Details::CopyValues< T, N >( p_other.m_coords, m_arrayInline );
 		}
 
 		template< typename T, uint32_t N >
-		Point< T, N >::Point( T const * p_pValues )
+		inline Point< T, N >::Point( T const * p_pValues )
 			: Utils::Serialisable()
 			, TPointBase< T >( m_arrayInline, N )
 		{
 			if ( p_pValues )
 			{
-				std::copy_n( p_pValues, N, m_arrayInline );
+				Details::CopyValues< T, N >( p_pValues, m_arrayInline );
 			}
 		}
 
 		template< typename T, uint32_t N >
-		template< typename ... U >
-			requires ( sizeof...( U ) == N && ( std::is_arithmetic_v< U > && ... ) )
-		Point< T, N >::Point( U ... p_values )
-			: Utils::Serialisable()
-			, TPointBase< T >( m_arrayInline, N )
-			, m_arrayInline{ static_cast< T >( p_values )... }
+		inline Point< T, N >::~Point()
 		{
-		}
-
-		template< typename T, uint32_t N >
-		template< uint32_t M >
-			requires ( N == 3 && M == 2 )
-		Point< T, N >::Point( Point< T, M > const & p_other )
-			: Utils::Serialisable()
-			, TPointBase< T >( m_arrayInline, N )
-			, m_arrayInline{ p_other[0], p_other[1], T() }
-		{
-		}
-
-		template< typename T, uint32_t N >
-		Point< T, N >::~Point()
-		{
-			// The base's destructor frees heap storage only: the inline values go with the point.
-			if ( this->m_coords == m_arrayInline )
-			{
-				this->m_coords = nullptr;
-			}
+			// A point's values are inline or linked, never on the heap: the base has nothing to free.
+			this->m_coords = nullptr;
 		}
 
 		template< typename T, uint32_t N >
 		inline Point< T, N > & Point< T, N >::operator=( Point const & p_other )
 		{
-			// memmove: two linked points may overlap in one block.
-			std::memmove( this->m_coords, p_other.m_coords, N * sizeof( T ) );
+			// Two linked points may overlap in one block.
+			Details::CopyValues< T, N >( p_other.m_coords, this->m_coords );
 
 			return *this;
 		}
@@ -192,35 +187,40 @@ namespace Trivet
 		inline Point< T, N > Point< T, N >::operator+( Point const & p_other )const
 		{
 			Point l_result( *this );
-			return l_result += p_other;
+			l_result += p_other;
+			return l_result;
 		}
 
 		template< typename T, uint32_t N >
 		inline Point< T, N > Point< T, N >::operator-( Point const & p_other )const
 		{
 			Point l_result( *this );
-			return l_result -= p_other;
+			l_result -= p_other;
+			return l_result;
 		}
 
 		template< typename T, uint32_t N >
 		inline Point< T, N > Point< T, N >::operator*( Point const & p_other )const
 		{
 			Point l_result( *this );
-			return l_result *= p_other;
+			l_result *= p_other;
+			return l_result;
 		}
 
 		template< typename T, uint32_t N >
 		inline Point< T, N > Point< T, N >::operator*( T p_factor )const
 		{
 			Point l_result( *this );
-			return l_result *= p_factor;
+			l_result *= p_factor;
+			return l_result;
 		}
 
 		template< typename T, uint32_t N >
 		inline Point< T, N > Point< T, N >::operator/( T p_divisor )const
 		{
 			Point l_result( *this );
-			return l_result /= p_divisor;
+			l_result /= p_divisor;
+			return l_result;
 		}
 
 		template< typename T, uint32_t N >
@@ -309,53 +309,20 @@ namespace Trivet
 		}
 
 		template< typename T, uint32_t N >
-		inline Point< T, N > Point< T, N >::Cross( Point const & p_other )const requires ( N == 3 )
-		{
-			T const * l_a = this->m_coords;
-			T const * l_b = p_other.m_coords;
-			return Point( l_a[1] * l_b[2] - l_a[2] * l_b[1], l_a[2] * l_b[0] - l_a[0] * l_b[2], l_a[0] * l_b[1] - l_a[1] * l_b[0] );
-		}
-
-		template< typename T, uint32_t N >
-		inline T Point< T, N >::GetLength()const requires std::is_floating_point_v< T >
-		{
-			return std::sqrt( Dot( *this ) );
-		}
-
-		template< typename T, uint32_t N >
-		inline Point< T, N > & Point< T, N >::Normalise() requires std::is_floating_point_v< T >
-		{
-			return *this /= GetLength();
-		}
-
-		template< typename T, uint32_t N >
-		inline Point< T, N > Point< T, N >::GetNormalised()const requires std::is_floating_point_v< T >
-		{
-			Point l_result( *this );
-			return l_result.Normalise();
-		}
-
-		template< typename T, uint32_t N >
-		inline T Point< T, N >::GetCosTheta( Point const & p_other )const requires std::is_floating_point_v< T >
-		{
-			return Dot( p_other ) / ( p_other.GetLength() * GetLength() );
-		}
-
-		template< typename T, uint32_t N >
-		bool Point< T, N >::Save( Utils::File & p_file )const
+		inline bool Point< T, N >::Save( Utils::File & p_file )const
 		{
 			return p_file.WriteArray( this->m_coords, N ) == N;
 		}
 
 		template< typename T, uint32_t N >
-		bool Point< T, N >::Load( Utils::File & p_file )
+		inline bool Point< T, N >::Load( Utils::File & p_file )
 		{
 			T l_values[N];
 			bool l_bResult = p_file.ReadArray( l_values, N ) == N;
 
 			if ( l_bResult )
 			{
-				std::copy_n( l_values, N, this->m_coords );
+				Details::CopyValues< T, N >( l_values, this->m_coords );
 			}
 
 			return l_bResult;

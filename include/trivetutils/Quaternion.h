@@ -71,6 +71,81 @@ namespace Trivet
 			bool Load( Utils::File & p_file ) override;
 		};
 
+		// The operations of the inner loops (rotations, products, normalisation) are inline.
+
+		inline Quaternion::Quaternion()
+			: Point< float, 4 >( 0.0f, 0.0f, 0.0f, 1.0f )
+		{
+		}
+
+		inline Quaternion::Quaternion( Quaternion const & p_other )
+			: Point< float, 4 >( p_other )
+		{
+		}
+
+		inline Quaternion::Quaternion( Point< float, 4 > const & p_other )
+			: Point< float, 4 >( p_other )
+		{
+		}
+
+		inline Quaternion::~Quaternion()
+		{
+		}
+
+		inline Quaternion & Quaternion::operator=( Quaternion const & p_other )
+		{
+			Point< float, 4 >::operator=( p_other );
+			return Normalise();
+		}
+
+		inline Quaternion Quaternion::operator*( Quaternion const & p_other )const
+		{
+			float const * l_a = m_coords;
+			float const * l_b = p_other.m_coords;
+			return Quaternion( Point< float, 4 >(
+				l_a[3] * l_b[0] + l_a[0] * l_b[3] + l_a[1] * l_b[2] - l_a[2] * l_b[1],
+				l_a[3] * l_b[1] + l_a[1] * l_b[3] + l_a[2] * l_b[0] - l_a[0] * l_b[2],
+				l_a[3] * l_b[2] + l_a[2] * l_b[3] + l_a[0] * l_b[1] - l_a[1] * l_b[0],
+				l_a[3] * l_b[3] - l_a[0] * l_b[0] - l_a[1] * l_b[1] - l_a[2] * l_b[2] ) );
+		}
+
+		inline Quaternion & Quaternion::operator*=( Quaternion const & p_other )
+		{
+			Quaternion l_product( *this * p_other );
+			Point< float, 4 >::operator=( l_product );
+			return Normalise();
+		}
+
+		inline Point< float, 3 > Quaternion::operator*( Point< float, 3 > const & p_vector )const
+		{
+			// u = ( x, y, z ); a = u x v; b = u x a; v + 2w.a + 2b, in the float steps of the point operations.
+			float const * l_u = m_coords;
+			float const * l_v = p_vector.GetCoords();
+			float const l_a[3] = { l_u[1] * l_v[2] - l_u[2] * l_v[1], l_u[2] * l_v[0] - l_u[0] * l_v[2], l_u[0] * l_v[1] - l_u[1] * l_v[0] };
+			float const l_b[3] = { l_u[1] * l_a[2] - l_u[2] * l_a[1], l_u[2] * l_a[0] - l_u[0] * l_a[2], l_u[0] * l_a[1] - l_u[1] * l_a[0] };
+			float const l_fTwoW = 2.0f * l_u[3];
+			return Point< float, 3 >(
+				( l_v[0] + l_a[0] * l_fTwoW ) + l_b[0] * 2.0f,
+				( l_v[1] + l_a[1] * l_fTwoW ) + l_b[1] * 2.0f,
+				( l_v[2] + l_a[2] * l_fTwoW ) + l_b[2] * 2.0f );
+		}
+
+		inline float Quaternion::Dot( Quaternion const & p_other )const
+		{
+			return Point< float, 4 >::Dot( p_other );
+		}
+
+		inline float Quaternion::GetMagnitude()const
+		{
+			return GetLength();
+		}
+
+		inline Quaternion & Quaternion::Normalise()
+		{
+			Point< float, 4 >::Normalise();
+			return *this;
+		}
+
 		inline Quaternion const Quaternion::Identity{};
 		inline Quaternion const Quaternion::Null{ Point< float, 4 >() };
 	}

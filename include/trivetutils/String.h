@@ -82,6 +82,11 @@ namespace Trivet
 	bool operator!=( String const & p_lhs, char const * p_rhs );
 	bool operator==( String const & p_lhs, String const & p_rhs );
 	bool operator!=( String const & p_lhs, String const & p_rhs );
+	//! Exact matches, so that a comparison with a standard string picks no conversion (else ambiguous).
+	bool operator==( String const & p_lhs, std::string const & p_rhs );
+	bool operator!=( String const & p_lhs, std::string const & p_rhs );
+	bool operator==( std::string const & p_lhs, String const & p_rhs );
+	bool operator!=( std::string const & p_lhs, String const & p_rhs );
 
 	//! Shared empty text.
 	extern String const cuEmptyString;

@@ -5,7 +5,8 @@
 //! The Cg runtime's core calls: contexts, programs from source text, named parameters and their setters.
 /*!
 Every handle is validated: a null, destroyed or foreign handle makes a call do nothing (a getter then
-answers null or false). Compiling Cg is not available yet: cgCreateProgram logs why and answers null.
+answers null or false). Programs are compiled by the shader translator (the Cg subset it takes); each
+parameter keeps a copy of its value, which goes up whenever its program is loaded or bound.
 */
 
 #define CG_API extern "C" __attribute__( ( visibility( "default" ) ) )
@@ -31,7 +32,9 @@ CG_API CGcontext cgCreateContext();
 CG_API void cgDestroyContext( CGcontext p_context );
 CG_API CGbool cgIsContext( CGcontext p_context );
 
-//! A program compiled from source (CG_SOURCE) or object code for a profile; null when it cannot be made.
+//! The compiler's message for the last program the context could not make, or null.
+CG_API char const * cgGetLastListing( CGcontext p_context );
+//! A program compiled from source (CG_SOURCE) for a profile; null when it cannot be made (see cgGetLastListing).
 CG_API CGprogram cgCreateProgram( CGcontext p_context, CGenum p_eType, char const * p_szProgram, CGprofile p_eProfile, char const * p_szEntry, char const ** p_pszArgs );
 CG_API void cgDestroyProgram( CGprogram p_program );
 CG_API CGbool cgIsProgram( CGprogram p_program );

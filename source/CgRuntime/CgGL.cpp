@@ -1,94 +1,164 @@
 #include "CgRuntime/CgGL.h"
 
+#include "CgRuntime/CgCallLog.h"
+#include "CgRuntime/CgGlState.h"
+#include "CgRuntime/CgParameterWriter.h"
 #include "CgRuntime/CgRegistry.h"
 
+using Trivet::Cg::CgCallLog;
+using Trivet::Cg::CgGlState;
+using Trivet::Cg::CgParameterWriter;
 using Trivet::Cg::CgRegistry;
 
-CGprofile cgGLGetLatestProfile( CGGLenum p_eClass )
+namespace
 {
-	switch ( p_eClass )
+	std::recursive_mutex & RegistryMutex()
 	{
-	case CG_GL_VERTEX:
-		return CG_PROFILE_GLSLV;
+		return CgRegistry::Get().Mutex();
+	}
 
-	case CG_GL_FRAGMENT:
-		return CG_PROFILE_GLSLF;
-
-	case CG_GL_GEOMETRY:
-		return CG_PROFILE_GLSLG;
-
-	default:
-		return CG_PROFILE_UNKNOWN;
+	//! The call's name and the program's profile, for the call log.
+	std::string ProgramCall( char const * p_szCall, CGprogram p_program )
+	{
+		return std::string( p_szCall ) + " " + ( CgRegistry::Get().IsProgram( p_program ) ? std::to_string( int( p_program->m_eProfile ) ) : std::string( "invalid" ) );
 	}
 }
 
-void cgGLSetOptimalOptions( CGprofile )
+CGprofile cgGLGetLatestProfile( CGGLenum p_eClass )
 {
+	CGprofile l_eResult = CG_PROFILE_UNKNOWN;
+
+	switch ( p_eClass )
+	{
+	case CG_GL_VERTEX:
+		l_eResult = CG_PROFILE_GLSLV;
+		break;
+
+	case CG_GL_FRAGMENT:
+		l_eResult = CG_PROFILE_GLSLF;
+		break;
+
+	case CG_GL_GEOMETRY:
+		l_eResult = CG_PROFILE_GLSLG;
+		break;
+
+	default:
+		break;
+	}
+
+	CgCallLog::Record( "cgGLGetLatestProfile " + std::to_string( int( p_eClass ) ) );
+	return l_eResult;
+}
+
+void cgGLSetOptimalOptions( CGprofile p_eProfile )
+{
+	CgCallLog::Record( "cgGLSetOptimalOptions " + std::to_string( int( p_eProfile ) ) );
 }
 
 void cgGLLoadProgram( CGprogram p_program )
 {
-	CgRegistry::Get().SetLoaded( p_program, true );
+	std::lock_guard< std::recursive_mutex > l_lock( RegistryMutex() );
+	CgCallLog::Record( ProgramCall( "cgGLLoadProgram", p_program ) );
+
+	if ( CgRegistry::Get().IsProgram( p_program ) )
+	{
+		CgGlState::Get().Load( p_program );
+	}
 }
 
 void cgGLUnloadProgram( CGprogram p_program )
 {
-	CgRegistry::Get().SetLoaded( p_program, false );
+	std::lock_guard< std::recursive_mutex > l_lock( RegistryMutex() );
+	CgCallLog::Record( ProgramCall( "cgGLUnloadProgram", p_program ) );
+
+	if ( CgRegistry::Get().IsProgram( p_program ) )
+	{
+		CgGlState::Get().Unload( p_program );
+	}
 }
 
 CGbool cgGLIsProgramLoaded( CGprogram p_program )
 {
-	return CgRegistry::Get().IsLoaded( p_program ) ? CG_TRUE : CG_FALSE;
+	std::lock_guard< std::recursive_mutex > l_lock( RegistryMutex() );
+	return CgRegistry::Get().IsProgram( p_program ) && p_program->m_bLoaded ? CG_TRUE : CG_FALSE;
 }
 
-void cgGLBindProgram( CGprogram )
+unsigned cgGLGetProgramID( CGprogram p_program )
 {
-	// Binding needs a program, and none compiles yet.
+	std::lock_guard< std::recursive_mutex > l_lock( RegistryMutex() );
+	return CgRegistry::Get().IsProgram( p_program ) ? p_program->m_uiGlProgram : 0u;
 }
 
-void cgGLEnableProfile( CGprofile )
+void cgGLBindProgram( CGprogram p_program )
 {
+	std::lock_guard< std::recursive_mutex > l_lock( RegistryMutex() );
+	CgCallLog::Record( ProgramCall( "cgGLBindProgram", p_program ) );
+
+	if ( CgRegistry::Get().IsProgram( p_program ) )
+	{
+		CgGlState::Get().Bind( p_program );
+	}
 }
 
-void cgGLDisableProfile( CGprofile )
+void cgGLEnableProfile( CGprofile p_eProfile )
 {
+	std::lock_guard< std::recursive_mutex > l_lock( RegistryMutex() );
+	CgCallLog::Record( "cgGLEnableProfile " + std::to_string( int( p_eProfile ) ) );
+	CgGlState::Get().Enable( p_eProfile, true );
 }
 
-#define TRIVET_CGGL_SETTER( p_name, p_type ) \
+void cgGLDisableProfile( CGprofile p_eProfile )
+{
+	std::lock_guard< std::recursive_mutex > l_lock( RegistryMutex() );
+	CgCallLog::Record( "cgGLDisableProfile " + std::to_string( int( p_eProfile ) ) );
+	CgGlState::Get().Enable( p_eProfile, false );
+}
+
+#define TRIVET_CGGL_SETTER( p_name, p_type, p_count ) \
 	void p_name( CGparameter p_parameter, p_type const * p_pValues ) \
 	{ \
-		if ( !p_pValues || !CgRegistry::Get().IsParameter( p_parameter ) ) \
-		{ \
-			return; \
-		} \
+		CgParameterWriter::WriteVector( #p_name, p_parameter, p_count, p_pValues ); \
 	}
 
-#define TRIVET_CGGL_ARRAY_SETTER( p_name, p_type ) \
+#define TRIVET_CGGL_ARRAY_SETTER( p_name, p_type, p_count ) \
 	void p_name( CGparameter p_parameter, long p_lOffset, long p_lCount, p_type const * p_pValues ) \
 	{ \
-		if ( !p_pValues || p_lOffset < 0 || p_lCount < 0 || !CgRegistry::Get().IsParameter( p_parameter ) ) \
-		{ \
-			return; \
-		} \
+		CgParameterWriter::WriteVectorArray( #p_name, p_parameter, p_count, p_lOffset, p_lCount, p_pValues ); \
 	}
 
-TRIVET_CGGL_SETTER( cgGLSetParameter1fv, float )
-TRIVET_CGGL_SETTER( cgGLSetParameter2fv, float )
-TRIVET_CGGL_SETTER( cgGLSetParameter3fv, float )
-TRIVET_CGGL_SETTER( cgGLSetParameter4fv, float )
-TRIVET_CGGL_SETTER( cgGLSetParameter1dv, double )
-TRIVET_CGGL_SETTER( cgGLSetParameter2dv, double )
-TRIVET_CGGL_SETTER( cgGLSetParameter3dv, double )
-TRIVET_CGGL_SETTER( cgGLSetParameter4dv, double )
-TRIVET_CGGL_SETTER( cgGLSetMatrixParameterfr, float )
-TRIVET_CGGL_SETTER( cgGLSetMatrixParameterdr, double )
-TRIVET_CGGL_ARRAY_SETTER( cgGLSetParameterArray1f, float )
-TRIVET_CGGL_ARRAY_SETTER( cgGLSetParameterArray2f, float )
-TRIVET_CGGL_ARRAY_SETTER( cgGLSetParameterArray3f, float )
-TRIVET_CGGL_ARRAY_SETTER( cgGLSetParameterArray4f, float )
-TRIVET_CGGL_ARRAY_SETTER( cgGLSetParameterArray1d, double )
-TRIVET_CGGL_ARRAY_SETTER( cgGLSetParameterArray2d, double )
-TRIVET_CGGL_ARRAY_SETTER( cgGLSetParameterArray3d, double )
-TRIVET_CGGL_ARRAY_SETTER( cgGLSetParameterArray4d, double )
-TRIVET_CGGL_ARRAY_SETTER( cgGLSetMatrixParameterArrayfr, float )
-TRIVET_CGGL_ARRAY_SETTER( cgGLSetMatrixParameterArraydr, double )
+TRIVET_CGGL_SETTER( cgGLSetParameter1fv, float, 1 )
+TRIVET_CGGL_SETTER( cgGLSetParameter2fv, float, 2 )
+TRIVET_CGGL_SETTER( cgGLSetParameter3fv, float, 3 )
+TRIVET_CGGL_SETTER( cgGLSetParameter4fv, float, 4 )
+TRIVET_CGGL_SETTER( cgGLSetParameter1dv, double, 1 )
+TRIVET_CGGL_SETTER( cgGLSetParameter2dv, double, 2 )
+TRIVET_CGGL_SETTER( cgGLSetParameter3dv, double, 3 )
+TRIVET_CGGL_SETTER( cgGLSetParameter4dv, double, 4 )
+TRIVET_CGGL_ARRAY_SETTER( cgGLSetParameterArray1f, float, 1 )
+TRIVET_CGGL_ARRAY_SETTER( cgGLSetParameterArray2f, float, 2 )
+TRIVET_CGGL_ARRAY_SETTER( cgGLSetParameterArray3f, float, 3 )
+TRIVET_CGGL_ARRAY_SETTER( cgGLSetParameterArray4f, float, 4 )
+TRIVET_CGGL_ARRAY_SETTER( cgGLSetParameterArray1d, double, 1 )
+TRIVET_CGGL_ARRAY_SETTER( cgGLSetParameterArray2d, double, 2 )
+TRIVET_CGGL_ARRAY_SETTER( cgGLSetParameterArray3d, double, 3 )
+TRIVET_CGGL_ARRAY_SETTER( cgGLSetParameterArray4d, double, 4 )
+
+void cgGLSetMatrixParameterfr( CGparameter p_parameter, float const * p_pMatrix )
+{
+	CgParameterWriter::WriteMatrix( "cgGLSetMatrixParameterfr", p_parameter, p_pMatrix );
+}
+
+void cgGLSetMatrixParameterdr( CGparameter p_parameter, double const * p_pMatrix )
+{
+	CgParameterWriter::WriteMatrix( "cgGLSetMatrixParameterdr", p_parameter, p_pMatrix );
+}
+
+void cgGLSetMatrixParameterArrayfr( CGparameter p_parameter, long p_lOffset, long p_lCount, float const * p_pMatrices )
+{
+	CgParameterWriter::WriteMatrixArray( "cgGLSetMatrixParameterArrayfr", p_parameter, p_lOffset, p_lCount, p_pMatrices );
+}
+
+void cgGLSetMatrixParameterArraydr( CGparameter p_parameter, long p_lOffset, long p_lCount, double const * p_pMatrices )
+{
+	CgParameterWriter::WriteMatrixArray( "cgGLSetMatrixParameterArraydr", p_parameter, p_lOffset, p_lCount, p_pMatrices );
+}

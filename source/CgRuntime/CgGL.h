@@ -4,7 +4,9 @@
 
 //! The Cg runtime's OpenGL layer: profiles, program loading and binding, parameter setters.
 /*!
-The same handle rules as the core calls: anything but a live handle makes a call do nothing.
+The same handle rules as the core calls: anything but a live handle makes a call do nothing. Loading
+makes a separable GL program of the stage; binding and enabling put it in the current GL context's
+program pipeline. GL is called only while a context is current.
 */
 
 typedef enum : int
@@ -20,6 +22,8 @@ CG_API void cgGLSetOptimalOptions( CGprofile p_eProfile );
 CG_API void cgGLLoadProgram( CGprogram p_program );
 CG_API void cgGLUnloadProgram( CGprogram p_program );
 CG_API CGbool cgGLIsProgramLoaded( CGprogram p_program );
+//! The loaded program's separable GL program object, 0 when not loaded.
+CG_API unsigned cgGLGetProgramID( CGprogram p_program );
 CG_API void cgGLBindProgram( CGprogram p_program );
 CG_API void cgGLEnableProfile( CGprofile p_eProfile );
 CG_API void cgGLDisableProfile( CGprofile p_eProfile );

@@ -1,5 +1,6 @@
 #include "GlCommon/GlAttribsBase.h"
 
+#include "GlCommon/CgGlShaderProgram.h"
 #include "GlCommon/GlShaderProgram.h"
 
 #include "Trivet3D/render_system/RenderSystem.h"
@@ -46,6 +47,14 @@ namespace Trivet3D
 			if ( l_pGlProgram && l_pGlProgram->GetProgramObject() != 0 )
 			{
 				m_iLocation = glGetAttribLocation( l_pGlProgram->GetProgramObject(), m_strName.c_str() );
+			}
+			else if ( CgGlShaderProgram * l_pCgProgram = l_pProgram->GetType() == ShaderProgramBase::eCgShader ? dynamic_cast< CgGlShaderProgram * >( l_pProgram.get() ) : nullptr )
+			{
+				// The vertex stage's inputs carry the engine's names, placed by semantic.
+				if ( uint32_t l_uiObject = l_pCgProgram->GetVertexProgramObject() )
+				{
+					m_iLocation = glGetAttribLocation( l_uiObject, m_strName.c_str() );
+				}
 			}
 
 			return m_iLocation >= 0;

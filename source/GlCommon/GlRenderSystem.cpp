@@ -2,6 +2,10 @@
 
 #include "GlCommon/GlRenderSystem.h"
 
+#include "GlCommon/CgGlFragmentShader.h"
+#include "GlCommon/CgGlGeometryShader.h"
+#include "GlCommon/CgGlShaderProgram.h"
+#include "GlCommon/CgGlVertexShader.h"
 #include "GlCommon/GlFragmentShader.h"
 #include "GlCommon/GlGeometryShader.h"
 #include "GlCommon/GlShaderProgram.h"
@@ -26,11 +30,6 @@ namespace Trivet3D
 	{
 		String const Stars( std::string( 120, '*' ).c_str() );
 
-		void LogCgUnavailable( char const * p_szFactory )
-		{
-			Logger::LogWarning( std::string( "GlRenderSystem :: " ) + p_szFactory + " - Cg is not available yet" );
-		}
-
 		bool IsCoreContext()
 		{
 			GLint l_iMask = 0;
@@ -41,7 +40,7 @@ namespace Trivet3D
 		}
 	}
 
-	bool GlRenderSystem::sm_useVertexBufferObjects = false;
+	std::atomic< bool > GlRenderSystem::sm_useVertexBufferObjects{ false };
 	bool GlRenderSystem::sm_extensionsLoaded = false;
 	bool GlRenderSystem::sm_quadsRefusalLogged = false;
 
@@ -393,20 +392,17 @@ namespace Trivet3D
 
 	std::shared_ptr< CgShaderObject > GlRenderSystem::_createCgVertexShader()
 	{
-		LogCgUnavailable( "_createCgVertexShader" );
-		return nullptr;
+		return std::make_shared< CgGlVertexShader >();
 	}
 
 	std::shared_ptr< CgShaderObject > GlRenderSystem::_createCgFragmentShader()
 	{
-		LogCgUnavailable( "_createCgFragmentShader" );
-		return nullptr;
+		return std::make_shared< CgGlFragmentShader >();
 	}
 
 	std::shared_ptr< CgShaderObject > GlRenderSystem::_createCgGeometryShader()
 	{
-		LogCgUnavailable( "_createCgGeometryShader" );
-		return nullptr;
+		return std::make_shared< CgGlGeometryShader >();
 	}
 
 	std::shared_ptr< HlslShaderProgram > GlRenderSystem::_createHlslShaderProgram( String const &, String const &, String const & )
@@ -414,10 +410,9 @@ namespace Trivet3D
 		return nullptr;
 	}
 
-	std::shared_ptr< CgShaderProgram > GlRenderSystem::_createCgShaderProgram( String const &, String const &, String const & )
+	std::shared_ptr< CgShaderProgram > GlRenderSystem::_createCgShaderProgram( String const & p_strVertexFile, String const & p_strFragmentFile, String const & p_strGeometryFile )
 	{
-		LogCgUnavailable( "_createCgShaderProgram" );
-		return nullptr;
+		return std::make_shared< CgGlShaderProgram >( p_strVertexFile, p_strFragmentFile, p_strGeometryFile );
 	}
 
 	template< typename T, uint32_t N >

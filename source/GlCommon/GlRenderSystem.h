@@ -64,8 +64,9 @@ namespace Trivet3D
 		//! The number of lights not lent out.
 		std::size_t GetFreeLightCount()const { return m_setFreeLights.size(); }
 
-		//! OpenGL buffer objects are usable (set by Initialise; OglCoreBackend forces it).
-		static bool sm_useVertexBufferObjects;
+		//! OpenGL buffer objects are usable (set by Initialise; OglCoreBackend forces it). Atomic: buffer
+		//! factories read it on whichever thread makes buffers.
+		static std::atomic< bool > sm_useVertexBufferObjects;
 
 	protected:
 		std::shared_ptr< GlslShaderObject > _createGlslVertexShader()override;
@@ -74,7 +75,7 @@ namespace Trivet3D
 		std::shared_ptr< HlslShaderObject > _createHlslVertexShader()override;
 		std::shared_ptr< HlslShaderObject > _createHlslFragmentShader()override;
 		std::shared_ptr< HlslShaderObject > _createHlslGeometryShader()override;
-		//! Cg stages and programs are not available yet: empty, with a logged line.
+		//! Cg stages and programs compiled by the Cg runtime.
 		std::shared_ptr< CgShaderObject > _createCgVertexShader()override;
 		std::shared_ptr< CgShaderObject > _createCgFragmentShader()override;
 		std::shared_ptr< CgShaderObject > _createCgGeometryShader()override;

@@ -7,25 +7,10 @@ namespace Trivet
 {
 	namespace Math
 	{
-		Quaternion::Quaternion()
-			: Point< float, 4 >( 0.0f, 0.0f, 0.0f, 1.0f )
-		{
-		}
-
 		Quaternion::Quaternion( float p_fW, float p_fX, float p_fY, float p_fZ )
 			: Point< float, 4 >( p_fX, p_fY, p_fZ, p_fW )
 		{
 			Normalise();
-		}
-
-		Quaternion::Quaternion( Quaternion const & p_other )
-			: Point< float, 4 >( p_other )
-		{
-		}
-
-		Quaternion::Quaternion( Point< float, 4 > const & p_other )
-			: Point< float, 4 >( p_other )
-		{
 		}
 
 		Quaternion::Quaternion( Point< float, 3 > const & p_axis, Angle const & p_angle )
@@ -39,44 +24,6 @@ namespace Trivet
 			m_coords[2] = l_fSin * l_axis[2];
 			m_coords[3] = std::cos( l_fHalf );
 			Normalise();
-		}
-
-		Quaternion::~Quaternion()
-		{
-		}
-
-		Quaternion & Quaternion::operator=( Quaternion const & p_other )
-		{
-			Point< float, 4 >::operator=( p_other );
-			return Normalise();
-		}
-
-		Quaternion Quaternion::operator*( Quaternion const & p_other )const
-		{
-			float const * l_a = m_coords;
-			float const * l_b = p_other.m_coords;
-			return Quaternion( Point< float, 4 >(
-				l_a[3] * l_b[0] + l_a[0] * l_b[3] + l_a[1] * l_b[2] - l_a[2] * l_b[1],
-				l_a[3] * l_b[1] + l_a[1] * l_b[3] + l_a[2] * l_b[0] - l_a[0] * l_b[2],
-				l_a[3] * l_b[2] + l_a[2] * l_b[3] + l_a[0] * l_b[1] - l_a[1] * l_b[0],
-				l_a[3] * l_b[3] - l_a[0] * l_b[0] - l_a[1] * l_b[1] - l_a[2] * l_b[2] ) );
-		}
-
-		Quaternion & Quaternion::operator*=( Quaternion const & p_other )
-		{
-			Quaternion l_product( *this * p_other );
-			Point< float, 4 >::operator=( l_product );
-			return Normalise();
-		}
-
-		Point< float, 3 > Quaternion::operator*( Point< float, 3 > const & p_vector )const
-		{
-			Point< float, 3 > l_u( m_coords[0], m_coords[1], m_coords[2] );
-			Point< float, 3 > l_a( l_u.Cross( p_vector ) );
-			Point< float, 3 > l_b( l_u.Cross( l_a ) );
-			l_a *= 2.0f * m_coords[3];
-			l_b *= 2.0f;
-			return p_vector + l_a + l_b;
 		}
 
 		Quaternion Quaternion::operator+( Quaternion const & p_other )const
@@ -100,22 +47,6 @@ namespace Trivet
 		Quaternion Quaternion::operator-()const
 		{
 			return *this * -1.0f;
-		}
-
-		float Quaternion::Dot( Quaternion const & p_other )const
-		{
-			return Point< float, 4 >::Dot( p_other );
-		}
-
-		float Quaternion::GetMagnitude()const
-		{
-			return GetLength();
-		}
-
-		Quaternion & Quaternion::Normalise()
-		{
-			Point< float, 4 >::Normalise();
-			return *this;
 		}
 
 		void Quaternion::ToRotationMatrix( SquareMatrix< float, 4 > & p_matrix )const

@@ -451,4 +451,24 @@ namespace Trivet
 	{
 		return !( p_lhs == p_rhs );
 	}
+
+	bool operator==( String const & p_lhs, std::string const & p_rhs )
+	{
+		return static_cast< std::string const & >( p_lhs ) == p_rhs;
+	}
+
+	bool operator!=( String const & p_lhs, std::string const & p_rhs )
+	{
+		return !( p_lhs == p_rhs );
+	}
+
+	bool operator==( std::string const & p_lhs, String const & p_rhs )
+	{
+		return p_lhs == static_cast< std::string const & >( p_rhs );
+	}
+
+	bool operator!=( std::string const & p_lhs, String const & p_rhs )
+	{
+		return !( p_lhs == p_rhs );
+	}
 }

@@ -47,18 +47,87 @@ TEST( CgRuntime, ContextsAreValidatedHandles )
 	EXPECT_EQ( CG_FALSE, cgIsContext( l_second ) );
 }
 
-TEST( CgRuntime, ProgramsAreNotAvailableYet )
+TEST( CgRuntime, ProgramsCompileOrGiveTheCompilersListing )
 {
 	TrivetTest::LogCapture l_log;
 	CGcontext l_context = cgCreateContext();
-	char const * l_szSource = "float4 main( float4 p : POSITION ) : POSITION { return p; }";
-	EXPECT_EQ( nullptr, cgCreateProgram( l_context, CG_SOURCE, l_szSource, cgGLGetLatestProfile( CG_GL_VERTEX ), nullptr, nullptr ) );
-	EXPECT_EQ( std::vector< std::string >{ "***WARNING*** cgCreateProgram - Cg programs are not available yet" }, l_log.Messages() );
-	l_log.Clear();
+	char const * l_szSource =
+		"void main( float4 p : POSITION, out float4 o : POSITION, uniform float4x4 ModelViewMatrix, uniform float4 tint,\n"
+		"  uniform float2 offsets[3] ) { o = mul( ModelViewMatrix, p ) * tint + offsets[2].xyxy; }\n";
+	CGprogram l_program = cgCreateProgram( l_context, CG_SOURCE, l_szSource, cgGLGetLatestProfile( CG_GL_VERTEX ), nullptr, nullptr );
+	ASSERT_NE( nullptr, l_program );
+	EXPECT_EQ( CG_TRUE, cgIsProgram( l_program ) );
+	EXPECT_EQ( nullptr, cgGetLastListing( l_context ) );
+	EXPECT_EQ( CG_FALSE, cgGLIsProgramLoaded( l_program ) );
 
-	// Bad arguments change nothing and say nothing more than the one line.
-	EXPECT_EQ( nullptr, cgCreateProgram( nullptr, CG_SOURCE, nullptr, CG_PROFILE_UNKNOWN, nullptr, nullptr ) );
-	EXPECT_EQ( 1u, l_log.Messages().size() );
+	for ( char const * l_szName : { "ModelViewMatrix", "tint", "offsets" } )
+	{
+		SCOPED_TRACE( l_szName );
+		CGparameter l_parameter = cgGetNamedParameter( l_program, l_szName );
+		EXPECT_NE( nullptr, l_parameter );
+		EXPECT_EQ( CG_TRUE, cgIsParameter( l_parameter ) );
+		// Built-in variables look their parameter up with no program.
+		EXPECT_EQ( nullptr, cgGetNamedParameter( nullptr, l_szName ) );
+	}
+
+	EXPECT_EQ( nullptr, cgGetNamedParameter( l_program, "ProjectionMatrix" ) );
+
+	struct Refused { char const * m_szName; CGenum m_eType; char const * m_szSource; CGprofile m_eProfile; char const * m_szListing; };
+	Refused const l_refused[] =
+	{
+		{ "compile error", CG_SOURCE, "float4 main( float4 p : POSITION ) : POSITION\n{\n  return q;\n}\n", cgGLGetLatestProfile( CG_GL_VERTEX ), "ERROR: source:3: 'q' : unknown variable" },
+		{ "object code", CG_OBJECT, l_szSource, cgGLGetLatestProfile( CG_GL_VERTEX ), "only source programs are supported" },
+		{ "no source", CG_SOURCE, nullptr, cgGLGetLatestProfile( CG_GL_VERTEX ), "no source was given" },
+		{ "unknown profile", CG_SOURCE, l_szSource, CG_PROFILE_UNKNOWN, "the profile 6145 is not an OpenGL profile of this runtime" },
+		{ "vertex source for the fragment profile", CG_SOURCE, l_szSource, cgGLGetLatestProfile( CG_GL_FRAGMENT ), "is not supported as an output of this stage" },
+	};
+
+	for ( Refused const & l_case : l_refused )
+	{
+		SCOPED_TRACE( l_case.m_szName );
+		EXPECT_EQ( nullptr, cgCreateProgram( l_context, l_case.m_eType, l_case.m_szSource, l_case.m_eProfile, nullptr, nullptr ) );
+		ASSERT_NE( nullptr, cgGetLastListing( l_context ) );
+		EXPECT_NE( std::string::npos, std::string( cgGetLastListing( l_context ) ).find( l_case.m_szListing ) ) << cgGetLastListing( l_context );
+	}
+
+	EXPECT_EQ( nullptr, cgCreateProgram( nullptr, CG_SOURCE, l_szSource, cgGLGetLatestProfile( CG_GL_VERTEX ), nullptr, nullptr ) );
+	// The runtime itself logs nothing: the caller reads the listing.
+	EXPECT_TRUE( l_log.Messages().empty() );
+	cgDestroyContext( l_context );
+}
+
+TEST( CgRuntime, HandlesFreedWithTheirContextAreRefused )
+{
+	CGcontext l_context = cgCreateContext();
+	char const * l_szSource = "float4 main( float4 c : COLOR0, uniform float4 tint, uniform float4x4 m ) : COLOR { return mul( m, c ) * tint; }\n";
+	CGprogram l_program = cgCreateProgram( l_context, CG_SOURCE, l_szSource, cgGLGetLatestProfile( CG_GL_FRAGMENT ), nullptr, nullptr );
+	ASSERT_NE( nullptr, l_program );
+	CGparameter l_tint = cgGetNamedParameter( l_program, "tint" );
+	CGparameter l_matrix = cgGetNamedParameter( l_program, "m" );
+	ASSERT_NE( nullptr, l_tint );
+	cgDestroyContext( l_context );
+
+	// Each call below on a freed record would be a use after free (AddressSanitizer watches).
+	EXPECT_EQ( CG_FALSE, cgIsProgram( l_program ) );
+	EXPECT_EQ( CG_FALSE, cgGLIsProgramLoaded( l_program ) );
+	EXPECT_EQ( CG_FALSE, cgIsParameter( l_tint ) );
+	EXPECT_EQ( nullptr, cgGetNamedParameter( l_program, "tint" ) );
+	float const l_values[16] = { 1.0f };
+	cgGLSetParameter4fv( l_tint, l_values );
+	cgGLSetMatrixParameterfr( l_matrix, l_values );
+	cgGLUnloadProgram( l_program );
+	cgGLBindProgram( l_program );
+	cgDestroyProgram( l_program );
+	EXPECT_EQ( 0u, cgGLGetProgramID( l_program ) );
+
+	// A program destroyed alone goes, its context stays.
+	l_context = cgCreateContext();
+	l_program = cgCreateProgram( l_context, CG_SOURCE, l_szSource, cgGLGetLatestProfile( CG_GL_FRAGMENT ), nullptr, nullptr );
+	l_tint = cgGetNamedParameter( l_program, "tint" );
+	cgDestroyProgram( l_program );
+	EXPECT_EQ( CG_FALSE, cgIsProgram( l_program ) );
+	EXPECT_EQ( CG_FALSE, cgIsParameter( l_tint ) );
+	EXPECT_EQ( CG_TRUE, cgIsContext( l_context ) );
 	cgDestroyContext( l_context );
 }
 

@@ -1,6 +1,7 @@
 // The Direct3D 9 back-end loaded by path and drawing real windows through the layer on Mesa.
 #include "D3d9Backend/D3d9Backend.h"
 #include "D3d9Backend/Dx9Context.h"
+#include "D3d9Backend/Dx9LightRenderer.h"
 #include "D3d9Backend/Dx9RendererDriver.h"
 
 #include "support/LogCapture.h"
@@ -25,6 +26,7 @@
 #include "D3d9Layer/WindowPixels.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -193,5 +195,147 @@ TEST_F( D3d9BackendDraw, LitCubeMatchesHandComputedLighting )
 		ExpectPixel( ReadPixel( m_window, Size / 2, Size / 2 ), int( std::lround( 204.0f * l_f ) ), int( std::lround( 102.0f * l_f ) ), int( std::lround( 51.0f * l_f ) ) );
 		// Around the cube, the clear colour.
 		ExpectPixel( ReadPixel( m_window, 2, 2 ), 128, 128, 128, 0 );
+	}
+}
+
+TEST_F( D3d9BackendDraw, LightsReachTheDeviceFromTheirPool )
+{
+	OpenWindow();
+	IDirect3DDevice9 * l_pDevice = Trivet3D::D3d9Backend::GetDevice();
+	ASSERT_NE( nullptr, l_pDevice );
+	std::vector< std::shared_ptr< Trivet3D::Light > > l_lights;
+	std::vector< std::shared_ptr< Trivet3D::Dx9LightRenderer > > l_renderers;
+	for ( int l_i = 0; l_i < 9; ++l_i )
+	{
+		Trivet3D::SceneNodePtr l_pNode = m_pScene->CreateSceneNode( "LightNode" + std::to_string( l_i ) );
+		std::shared_ptr< Trivet3D::Light > l_pLight;
+		if ( l_i == 1 )
+		{
+			l_pNode->Translate( 1.0f, 2.0f, 3.0f );
+			l_pLight = m_pScene->CreateLight< Trivet3D::PointLight >( "Light" + std::to_string( l_i ), l_pNode );
+		}
+		else if ( l_i == 2 )
+		{
+			l_pLight = m_pScene->CreateLight< Trivet3D::SpotLight >( "Light" + std::to_string( l_i ), l_pNode );
+			std::static_pointer_cast< Trivet3D::SpotLight >( l_pLight )->SetCutOff( 30.0f );
+		}
+		else
+		{
+			l_pNode->Translate( 0.0f, 0.0f, 2.0f );
+			l_pLight = m_pScene->CreateLight< Trivet3D::DirectionalLight >( "Light" + std::to_string( l_i ), l_pNode );
+		}
+		ASSERT_TRUE( l_pLight );
+		auto l_pRenderer = std::dynamic_pointer_cast< Trivet3D::Dx9LightRenderer >( l_pLight->GetRenderer() );
+		ASSERT_TRUE( l_pRenderer );
+		l_pRenderer->Enable();
+		l_pRenderer->ApplyPosition();
+		l_pRenderer->ApplyOrientation();
+		if ( l_i == 2 )
+		{
+			l_pRenderer->ApplyCutOff( 30.0f );
+		}
+		l_lights.push_back( l_pLight );
+		l_renderers.push_back( l_pRenderer );
+	}
+	for ( int l_i = 0; l_i < 8; ++l_i )
+	{
+		SCOPED_TRACE( l_i );
+		EXPECT_EQ( l_i, l_renderers[std::size_t( l_i )]->GetIndex() );
+		BOOL l_bEnabled = FALSE;
+		ASSERT_EQ( D3D_OK, l_pDevice->GetLightEnable( DWORD( l_i ), &l_bEnabled ) );
+		EXPECT_TRUE( l_bEnabled );
+	}
+	// The ninth light finds no index and stays off the device.
+	EXPECT_EQ( -1, l_renderers[8]->GetIndex() );
+	D3DLIGHT9 l_light;
+	ASSERT_EQ( D3D_OK, l_pDevice->GetLight( 0, &l_light ) );
+	EXPECT_EQ( D3DLIGHT_DIRECTIONAL, l_light.Type );
+	EXPECT_FLOAT_EQ( 0.0f, l_light.Direction.x );
+	EXPECT_FLOAT_EQ( 0.0f, l_light.Direction.y );
+	EXPECT_FLOAT_EQ( 1.0f, l_light.Direction.z );
+	ASSERT_EQ( D3D_OK, l_pDevice->GetLight( 1, &l_light ) );
+	EXPECT_EQ( D3DLIGHT_POINT, l_light.Type );
+	EXPECT_FLOAT_EQ( 1.0f, l_light.Position.x );
+	EXPECT_FLOAT_EQ( 2.0f, l_light.Position.y );
+	EXPECT_FLOAT_EQ( 3.0f, l_light.Position.z );
+	// A spot's cut-off is half its cone: Phi is twice it, in radians, and the device takes the light.
+	ASSERT_EQ( D3D_OK, l_pDevice->GetLight( 2, &l_light ) );
+	EXPECT_EQ( D3DLIGHT_SPOT, l_light.Type );
+	EXPECT_NEAR( 3.14159265f / 3.0f, l_light.Phi, 1e-5f );
+	EXPECT_LE( l_light.Theta, l_light.Phi );
+	// One disabled light frees its index for the ninth.
+	l_renderers[3]->Disable();
+	EXPECT_EQ( -1, l_renderers[3]->GetIndex() );
+	BOOL l_bEnabled = TRUE;
+	ASSERT_EQ( D3D_OK, l_pDevice->GetLightEnable( 3, &l_bEnabled ) );
+	EXPECT_FALSE( l_bEnabled );
+	l_renderers[8]->Enable();
+	EXPECT_EQ( 3, l_renderers[8]->GetIndex() );
+	for ( auto const & l_pRenderer : l_renderers )
+	{
+		l_pRenderer->Disable();
+	}
+}
+
+TEST_F( D3d9BackendDraw, PassesSetCullingAndBlendingAndTakeThemBack )
+{
+	OpenWindow();
+	IDirect3DDevice9 * l_pDevice = Trivet3D::D3d9Backend::GetDevice();
+	ASSERT_NE( nullptr, l_pDevice );
+	struct PassCase
+	{
+		char const * m_pName;
+		bool m_bDoubleFace;
+		Trivet3D::Pass::eSRC_BLEND_FACTOR m_eSrc;
+		Trivet3D::Pass::eDST_BLEND_FACTOR m_eDst;
+		// Render states after Render, then after EndRender: cull mode, z enable, alpha blend.
+		std::array< DWORD, 3 > m_during;
+		std::array< DWORD, 3 > m_after;
+	};
+	std::vector< PassCase > const l_cases =
+	{
+		{ "single-faced, opaque", false, Trivet3D::Pass::eSRC_BLEND_FACTOR( 0 ), Trivet3D::Pass::eDST_BLEND_FACTOR( 0 ), { D3DCULL_CW, D3DZB_TRUE, FALSE }, { D3DCULL_NONE, D3DZB_TRUE, FALSE } },
+		{ "double-faced, opaque", true, Trivet3D::Pass::eSRC_BLEND_FACTOR( 0 ), Trivet3D::Pass::eDST_BLEND_FACTOR( 0 ), { D3DCULL_NONE, D3DZB_TRUE, FALSE }, { D3DCULL_NONE, D3DZB_TRUE, FALSE } },
+		{ "only a source factor", false, Trivet3D::Pass::eSRC_BLEND_FACTOR( 5 ), Trivet3D::Pass::eDST_BLEND_FACTOR( 0 ), { D3DCULL_CW, D3DZB_TRUE, FALSE }, { D3DCULL_NONE, D3DZB_TRUE, FALSE } },
+		{ "blended", true, Trivet3D::Pass::eSRC_BLEND_FACTOR( 5 ), Trivet3D::Pass::eDST_BLEND_FACTOR( 6 ), { D3DCULL_NONE, D3DZB_FALSE, TRUE }, { D3DCULL_NONE, D3DZB_TRUE, FALSE } },
+	};
+	auto l_states = [l_pDevice]()
+	{
+		std::array< DWORD, 3 > l_values{};
+		l_pDevice->GetRenderState( D3DRS_CULLMODE, &l_values[0] );
+		l_pDevice->GetRenderState( D3DRS_ZENABLE, &l_values[1] );
+		l_pDevice->GetRenderState( D3DRS_ALPHABLENDENABLE, &l_values[2] );
+		return l_values;
+	};
+	int l_i = 0;
+	for ( auto const & l_case : l_cases )
+	{
+		SCOPED_TRACE( l_case.m_pName );
+		l_pDevice->SetRenderState( D3DRS_ALPHABLENDENABLE, FALSE );
+		l_pDevice->SetRenderState( D3DRS_CULLMODE, D3DCULL_NONE );
+		Trivet3D::MaterialPtr l_pMaterial = m_pRoot->GetSceneManager()->GetMaterialManager()->CreateMaterial( "Pass" + std::to_string( l_i++ ), 1 );
+		Trivet3D::PassPtr l_pPass = l_pMaterial->GetPass( 0 );
+		l_pPass->SetDoubleFace( l_case.m_bDoubleFace );
+		l_pPass->SetSrcBlendFactor( l_case.m_eSrc );
+		l_pPass->SetDstBlendFactor( l_case.m_eDst );
+		l_pPass->SetDiffuse( 0.25f, 0.5f, 0.75f, 1.0f );
+		auto l_pRenderer = l_pPass->GetRenderer();
+		ASSERT_TRUE( l_pRenderer );
+		l_pRenderer->Render( Trivet3D::eTriangles );
+		EXPECT_EQ( l_case.m_during, l_states() );
+		if ( l_case.m_eDst != 0 )
+		{
+			DWORD l_dwSrc = 0;
+			DWORD l_dwDst = 0;
+			l_pDevice->GetRenderState( D3DRS_SRCBLEND, &l_dwSrc );
+			l_pDevice->GetRenderState( D3DRS_DESTBLEND, &l_dwDst );
+			EXPECT_EQ( DWORD( D3DBLEND_SRCALPHA ), l_dwSrc );
+			EXPECT_EQ( DWORD( D3DBLEND_INVSRCALPHA ), l_dwDst );
+		}
+		D3DMATERIAL9 l_material;
+		ASSERT_EQ( D3D_OK, l_pDevice->GetMaterial( &l_material ) );
+		EXPECT_FLOAT_EQ( 0.5f, l_material.Diffuse.g );
+		l_pRenderer->EndRender();
+		EXPECT_EQ( l_case.m_after, l_states() );
 	}
 }

@@ -1,5 +1,9 @@
 #include "TestGlRenderSystem.h"
 
+#include "GlCommon/CgGlFragmentShader.h"
+#include "GlCommon/CgGlGeometryShader.h"
+#include "GlCommon/CgGlShaderProgram.h"
+#include "GlCommon/CgGlVertexShader.h"
 #include "GlCommon/GlFragmentShader.h"
 #include "GlCommon/GlGeometryShader.h"
 #include "GlCommon/GlShaderProgram.h"
@@ -523,24 +527,25 @@ TEST( GlRenderSystem, Factories )
 	LogCapture l_log;
 	TestGlRenderSystem l_renderSystem;
 
-	// GLSL stages of the layer; no HLSL; Cg not yet, with one line each.
+	// GLSL and Cg stages of the layer; no HLSL; nothing logged.
 	EXPECT_TRUE( std::dynamic_pointer_cast< Trivet3D::GlVertexShader >( l_renderSystem._createGlslVertexShader() ) );
 	EXPECT_TRUE( std::dynamic_pointer_cast< Trivet3D::GlFragmentShader >( l_renderSystem._createGlslFragmentShader() ) );
 	EXPECT_TRUE( std::dynamic_pointer_cast< Trivet3D::GlGeometryShader >( l_renderSystem._createGlslGeometryShader() ) );
 	EXPECT_FALSE( l_renderSystem._createHlslVertexShader() );
 	EXPECT_FALSE( l_renderSystem._createHlslShaderProgram( "a", "b", "" ) );
+	auto l_pCgVertex = l_renderSystem._createCgVertexShader();
+	auto l_pCgFragment = l_renderSystem._createCgFragmentShader();
+	auto l_pCgGeometry = l_renderSystem._createCgGeometryShader();
+	EXPECT_TRUE( std::dynamic_pointer_cast< Trivet3D::CgGlVertexShader >( l_pCgVertex ) );
+	EXPECT_TRUE( std::dynamic_pointer_cast< Trivet3D::CgGlFragmentShader >( l_pCgFragment ) );
+	EXPECT_TRUE( std::dynamic_pointer_cast< Trivet3D::CgGlGeometryShader >( l_pCgGeometry ) );
+	ASSERT_TRUE( l_pCgVertex && l_pCgFragment && l_pCgGeometry );
+	EXPECT_EQ( Trivet3D::eVertexShader, l_pCgVertex->GetShaderType() );
+	EXPECT_EQ( Trivet3D::eFragmentShader, l_pCgFragment->GetShaderType() );
+	EXPECT_EQ( Trivet3D::eGeometryShader, l_pCgGeometry->GetShaderType() );
 	EXPECT_TRUE( l_log.Messages().empty() );
-	EXPECT_FALSE( l_renderSystem._createCgVertexShader() );
-	EXPECT_FALSE( l_renderSystem._createCgFragmentShader() );
-	EXPECT_FALSE( l_renderSystem._createCgGeometryShader() );
-	EXPECT_FALSE( l_renderSystem._createCgShaderProgram( "a", "b", "" ) );
-	EXPECT_EQ( ( std::vector< std::string >
-	{
-		"***WARNING*** GlRenderSystem :: _createCgVertexShader - Cg is not available yet",
-		"***WARNING*** GlRenderSystem :: _createCgFragmentShader - Cg is not available yet",
-		"***WARNING*** GlRenderSystem :: _createCgGeometryShader - Cg is not available yet",
-		"***WARNING*** GlRenderSystem :: _createCgShaderProgram - Cg is not available yet",
-	} ), l_log.Messages() );
+	EXPECT_TRUE( std::dynamic_pointer_cast< Trivet3D::CgGlShaderProgram >( l_renderSystem._createCgShaderProgram( "", "", "" ) ) );
+	EXPECT_TRUE( l_log.Messages().empty() ) << l_log.Text();
 
 	// Attribute buffers need buffer objects and shaders.
 	struct Case { char const * m_name; bool m_bVbo; bool m_bShaders; bool m_bMade; };

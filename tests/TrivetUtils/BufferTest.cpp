@@ -131,7 +131,8 @@ TEST( Buffer, InitialiseFromOtherDropsSpareRoom )
 	EXPECT_EQ( 4u, l_assigned.GetFilled() );
 
 	// From itself: the filled elements stay, without reading freed memory.
-	l_source = l_source;
+	Buffer< float > const & l_same = l_source;
+	l_source = l_same;
 	EXPECT_EQ( 4u, l_source.GetSize() );
 	EXPECT_EQ( ( std::vector< float >{ 1.0f, 2.0f, 3.0f, 4.0f } ), Elements( l_source, 4 ) );
 

@@ -24,6 +24,7 @@ namespace TrivetTest
 		}
 
 		Dummy( Dummy const & ) = default;
+		Dummy & operator=( Dummy const & ) = default;
 
 		int m_iId;
 	};

@@ -5,7 +5,9 @@
 #include <Eigen/Dense>
 #include <glm/glm.hpp>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -110,6 +112,134 @@ TEST( Matrix, DeterminantAndInverseMatchGlm )
 	CheckAgainstGlm< 2 >( 2 );
 	CheckAgainstGlm< 3 >( 3 );
 	CheckAgainstGlm< 4 >( 4 );
+}
+
+namespace
+{
+	float Flush( float p_value )
+	{
+		return std::abs( p_value ) < std::numeric_limits< float >::epsilon() ? 0.0f : p_value;
+	}
+
+	//! The determinant by its definition: cofactor expansion along point 0, every partial result below
+	//! the float epsilon counting as 0. Values point after point, n x n.
+	float DefinitionDeterminant( std::vector< float > const & p_values, uint32_t p_n );
+
+	std::vector< float > DefinitionMinor( std::vector< float > const & p_values, uint32_t p_n, uint32_t p_x, uint32_t p_y )
+	{
+		std::vector< float > l_result;
+
+		for ( uint32_t k = 0; k < p_n; ++k )
+		{
+			for ( uint32_t l = 0; l < p_n && k != p_y; ++l )
+			{
+				if ( l != p_x )
+				{
+					l_result.push_back( p_values[k * p_n + l] );
+				}
+			}
+		}
+
+		return l_result;
+	}
+
+	float DefinitionCofactor( std::vector< float > const & p_values, uint32_t p_n, uint32_t p_x, uint32_t p_y )
+	{
+		float l_fResult = DefinitionDeterminant( DefinitionMinor( p_values, p_n, p_x, p_y ), p_n - 1 );
+		return ( p_x + p_y ) % 2 ? -l_fResult : l_fResult;
+	}
+
+	float DefinitionDeterminant( std::vector< float > const & p_values, uint32_t p_n )
+	{
+		float l_fResult = p_values[0];
+
+		if ( p_n > 1 )
+		{
+			l_fResult = 0.0f;
+
+			for ( uint32_t j = 0; j < p_n; ++j )
+			{
+				l_fResult += p_values[j] * DefinitionCofactor( p_values, p_n, j, 0 );
+			}
+		}
+
+		return Flush( l_fResult );
+	}
+
+	//! Determinant, cofactors and inverse equal, to the last bit, those of the definition.
+	template< uint32_t N >
+	void ExpectDefinitionResults( SquareMatrix< float, N > const & p_matrix )
+	{
+		std::vector< float > const l_values( p_matrix.const_ptr(), p_matrix.const_ptr() + N * N );
+		float const l_fDeterminant = DefinitionDeterminant( l_values, N );
+		EXPECT_EQ( p_matrix.GetDeterminant(), l_fDeterminant );
+
+		for ( uint32_t x = 0; x < N; ++x )
+		{
+			for ( uint32_t y = 0; y < N; ++y )
+			{
+				EXPECT_EQ( p_matrix.GetCofactor( x, y ), DefinitionCofactor( l_values, N, x, y ) ) << "cofactor " << x << ", " << y;
+			}
+		}
+
+		SquareMatrix< float, N > l_inverse( p_matrix );
+		ASSERT_EQ( l_inverse.Invert(), l_fDeterminant != 0.0f );
+
+		for ( uint32_t i = 0; i < N; ++i )
+		{
+			for ( uint32_t j = 0; j < N; ++j )
+			{
+				float const l_fExpected = l_fDeterminant != 0.0f
+					? Flush( DefinitionCofactor( l_values, N, i, j ) / l_fDeterminant )
+					: l_values[i * N + j];
+				EXPECT_EQ( l_inverse[i][j], l_fExpected ) << "[" << i << "][" << j << "]";
+			}
+		}
+	}
+
+	template< uint32_t N >
+	void CheckAgainstDefinition( uint32_t p_uiSeed )
+	{
+		std::mt19937 l_random( p_uiSeed );
+		std::uniform_int_distribution< uint32_t > l_index( 0, N * N - 1 );
+		// Scales and tiny values that push partial determinants below the epsilon while others stay above it.
+		struct Case { char const * name; float scale; uint32_t tiny; };
+		Case const l_cases[] =
+		{
+			{ "plain", 1.0f, 0 },
+			{ "tiny elements", 1.0f, N },
+			{ "scaled by 0.02", 0.02f, 0 },
+			{ "scaled by 0.06 with tiny elements", 0.06f, 2 },
+		};
+
+		for ( Case const & l_case : l_cases )
+		{
+			for ( int l_iCase = 0; l_iCase < 50; ++l_iCase )
+			{
+				SCOPED_TRACE( testing::Message() << N << "x" << N << " " << l_case.name << " " << l_iCase );
+				SquareMatrix< float, N > l_matrix = RandomMatrix< N >( l_random );
+
+				for ( uint32_t i = 0; i < N * N; ++i )
+				{
+					l_matrix.ptr()[i] *= l_case.scale;
+				}
+
+				for ( uint32_t i = 0; i < l_case.tiny; ++i )
+				{
+					l_matrix.ptr()[l_index( l_random )] = 3e-8f;
+				}
+
+				ExpectDefinitionResults( l_matrix );
+			}
+		}
+	}
+}
+
+TEST( Matrix, DeterminantCofactorsAndInverseFollowTheCofactorExpansion )
+{
+	CheckAgainstDefinition< 2 >( 12 );
+	CheckAgainstDefinition< 3 >( 13 );
+	CheckAgainstDefinition< 4 >( 14 );
 }
 
 TEST( Matrix, TransposeMatchesGlm )

@@ -45,7 +45,8 @@ namespace
 	struct TracedHuge : public MemoryTraced< TracedHuge >
 	{
 		TracedHuge() { ++g_iConstructed; }
-		char m_data[std::size_t( 1 ) << 62];
+		// 2^60 bytes: as large as an array type may be for every compiler.
+		char m_data[std::size_t( 1 ) << 60];
 	};
 
 	// The hook at the root of a hierarchy, and a derived class that adds its own with using-declarations.

@@ -16,8 +16,9 @@ namespace Trivet3D
 	step by 1; a root created with a taken explicit key is registered by name but never drawn.
 	The manager lives until the process ends; Cleanup forgets every overlay and releases the text
 	fonts' shared buffers, and must run before the render-system plug-in is unloaded.
+	Default visibility: back-ends built with hidden visibility reach the engine's one manager.
 	*/
-	class OverlayManager
+	class __attribute__( ( visibility( "default" ) ) ) OverlayManager
 		: public Trivet::Utils::Serialisable
 		, public Trivet::Utils::Textable
 		, public Trivet::Theory::AutoSingleton< OverlayManager >

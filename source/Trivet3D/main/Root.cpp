@@ -19,6 +19,7 @@
 #include "trivetutils/ScopedLock.h"
 
 #include <chrono>
+#include <exception>
 #include <climits>
 
 using namespace Trivet;
@@ -382,7 +383,20 @@ namespace Trivet3D
 
 		for ( FrameTargetMap::value_type const & l_pair : l_mapWindows )
 		{
-			l_pair.second->RenderOneFrame( m_fFrameTime, p_bForce );
+			// A failure inside one window's frame (a back-end that cannot load OpenGL) is logged; it must not
+			// end the render thread, where nothing else would catch it.
+			try
+			{
+				l_pair.second->RenderOneFrame( m_fFrameTime, p_bForce );
+			}
+			catch ( std::exception const & p_exc )
+			{
+				Logger::LogError( "Root :: RenderOneFrame - Window %u: %s", l_pair.first, p_exc.what() );
+			}
+			catch ( ... )
+			{
+				Logger::LogError( "Root :: RenderOneFrame - Window %u: the frame failed", l_pair.first );
+			}
 		}
 
 		double l_dElapsed = m_timer.Time();

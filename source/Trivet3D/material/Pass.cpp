@@ -251,14 +251,12 @@ namespace Trivet3D
 		MaterialManager * l_pManager = m_pParent ? m_pParent->GetMaterialManager() : nullptr;
 
 		// Only a material held by shared pointers can wait in its manager's queue.
+		// The renderer belongs to the render thread: the material's next initialisation rebinds it. A pass
+		// of a material that is not managed yet (a script's material block) or of none is rebound by the
+		// initialisation its material gets once it is queued, or by its own next Initialise.
 		if ( l_pManager && !m_pParent->weak_from_this().expired() )
 		{
-			// The renderer belongs to the render thread: the material's next initialisation rebinds it.
 			l_pManager->SetToInitialise( m_pParent );
-		}
-		else if ( m_pRenderer )
-		{
-			m_pRenderer->Initialise();
 		}
 	}
 

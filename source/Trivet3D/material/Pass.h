@@ -135,7 +135,8 @@ namespace Trivet3D
 		void SetTexBaseColour( Trivet::Math::Colour const & p_clColour );
 
 		//! Keeps a weak reference to the program; the renderer is initialised again on the render thread
-		//! (the parent material is queued), or at once when the pass has no managed material to queue.
+		//! (the parent material is queued). A pass with no managed material to queue is rebound by its next
+		//! Initialise: never on the calling thread.
 		void SetShader( ShaderProgramPtr const & p_pProgram );
 		//! Whether the referenced program is alive.
 		bool HasShader()const { return !m_pShaderProgram.expired(); }

@@ -6,16 +6,20 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace Trivet3D
 {
 	//! The registry of the GPU buffers of one element type; BufferManager holds one per type and locks it.
 	/*!
-	The live list keeps every registered buffer alive; the id map and the buffer map pair each assigned
-	buffer with the id of its GPU object. A buffer handed back leaves the live list and both maps at once:
-	when it holds a GPU object it waits in the to-delete list for Update, which cleans it on the thread
-	that renders; otherwise it is simply released.
+	The live list keeps every registered buffer alive, in registration order; the id map and the buffer
+	map pair each assigned buffer with the id of its GPU object. A buffer handed back leaves the live list
+	and both maps at once: when it holds a GPU object it waits in the to-delete list for Update, which
+	cleans it on the thread that renders; otherwise it is simply released.
+	Look-ups go through hash indices, so that registering and handing back many buffers stays linear: a
+	buffer leaving the live list leaves an empty slot, and the list is compacted once half of it is empty.
 	*/
 	template< typename T >
 	class TBuffersManager
@@ -29,11 +33,12 @@ namespace Trivet3D
 		//! False for an empty pointer, a buffer already registered, or one handed back and not yet cleaned.
 		bool AddBuffer( buffer_ptr const & p_pBuffer )
 		{
-			if ( !p_pBuffer || _find( m_arrayBuffers, p_pBuffer.get() ) != m_arrayBuffers.end() || _find( m_arrayToDelete, p_pBuffer.get() ) != m_arrayToDelete.end() )
+			if ( !p_pBuffer || m_mapLive.count( p_pBuffer.get() ) || m_setToDelete.count( p_pBuffer.get() ) )
 			{
 				return false;
 			}
 
+			m_mapLive[p_pBuffer.get()] = m_arrayBuffers.size();
 			m_arrayBuffers.push_back( p_pBuffer );
 			return true;
 		}
@@ -44,7 +49,7 @@ namespace Trivet3D
 		*/
 		bool AssignBuffer( buffer_type * p_pBuffer, uint32_t p_uiId )
 		{
-			if ( !p_pBuffer || m_mapIds.count( p_uiId ) || _find( m_arrayBuffers, p_pBuffer ) == m_arrayBuffers.end() )
+			if ( !p_pBuffer || m_mapIds.count( p_uiId ) || !m_mapLive.count( p_pBuffer ) )
 			{
 				return false;
 			}
@@ -77,18 +82,21 @@ namespace Trivet3D
 		//! when it is assigned (in the maps or by its own flag). False when it was not registered.
 		bool DeleteBuffer( buffer_ptr const & p_pBuffer )
 		{
-			typename BufferArray::iterator l_it = p_pBuffer ? _find( m_arrayBuffers, p_pBuffer.get() ) : m_arrayBuffers.end();
+			typename std::unordered_map< buffer_type const *, std::size_t >::iterator l_it = p_pBuffer ? m_mapLive.find( p_pBuffer.get() ) : m_mapLive.end();
 
-			if ( l_it == m_arrayBuffers.end() )
+			if ( l_it == m_mapLive.end() )
 			{
 				return false;
 			}
 
-			buffer_ptr l_pBuffer = *l_it;
-			m_arrayBuffers.erase( l_it );
+			buffer_ptr l_pBuffer;
+			l_pBuffer.swap( m_arrayBuffers[l_it->second] );
+			m_mapLive.erase( l_it );
+			_compact();
 
 			if ( _forget( l_pBuffer.get() ) || l_pBuffer->IsAssigned() )
 			{
+				m_setToDelete.insert( l_pBuffer.get() );
 				m_arrayToDelete.push_back( l_pBuffer );
 			}
 
@@ -100,6 +108,7 @@ namespace Trivet3D
 		{
 			BufferArray l_arrayReturn;
 			l_arrayReturn.swap( m_arrayToDelete );
+			m_setToDelete.clear();
 			return l_arrayReturn;
 		}
 
@@ -110,18 +119,22 @@ namespace Trivet3D
 
 			for ( buffer_ptr const & l_pBuffer : l_arrayBuffers )
 			{
-				DeleteBuffer( l_pBuffer );
+				if ( l_pBuffer )
+				{
+					DeleteBuffer( l_pBuffer );
+				}
 			}
 
 			m_arrayBuffers.clear();
+			m_mapLive.clear();
 			m_mapIds.clear();
 			m_mapBuffers.clear();
 		}
 
-		std::size_t GetBufferCount()const { return m_arrayBuffers.size(); }
+		std::size_t GetBufferCount()const { return m_mapLive.size(); }
 		std::size_t GetToDeleteCount()const { return m_arrayToDelete.size(); }
 		std::size_t GetAssignedCount()const { return m_mapBuffers.size(); }
-		bool HasBuffer( buffer_type const * p_pBuffer )const { return _find( m_arrayBuffers, p_pBuffer ) != m_arrayBuffers.end(); }
+		bool HasBuffer( buffer_type const * p_pBuffer )const { return m_mapLive.count( p_pBuffer ) != 0; }
 
 		//! The id paired with the buffer; false when it has none.
 		bool GetId( buffer_type const * p_pBuffer, uint32_t & p_uiId )const
@@ -145,13 +158,26 @@ namespace Trivet3D
 		}
 
 	private:
-		template< class A >
-		static auto _find( A & p_array, buffer_type const * p_pBuffer ) -> decltype( p_array.begin() )
+		//! Drops the empty slots of the live list once they are half of it (order kept).
+		void _compact()
 		{
-			return std::find_if( p_array.begin(), p_array.end(), [p_pBuffer]( buffer_ptr const & p_pEntry )
+			if ( m_arrayBuffers.size() < 16 || m_mapLive.size() * 2 > m_arrayBuffers.size() )
 			{
-				return p_pEntry.get() == p_pBuffer;
-			} );
+				return;
+			}
+
+			std::size_t l_uiNext = 0;
+
+			for ( buffer_ptr & l_pBuffer : m_arrayBuffers )
+			{
+				if ( l_pBuffer )
+				{
+					m_mapLive[l_pBuffer.get()] = l_uiNext;
+					m_arrayBuffers[l_uiNext++].swap( l_pBuffer );
+				}
+			}
+
+			m_arrayBuffers.resize( l_uiNext );
 		}
 
 		//! Drops both map entries of the buffer; true when it had them.
@@ -172,8 +198,11 @@ namespace Trivet3D
 	private:
 		//! Waiting for Update.
 		BufferArray m_arrayToDelete;
-		//! Every registered buffer.
+		std::unordered_set< buffer_type const * > m_setToDelete;
+		//! Every registered buffer, with empty slots where buffers left.
 		BufferArray m_arrayBuffers;
+		//! Slot of each registered buffer in the live list.
+		std::unordered_map< buffer_type const *, std::size_t > m_mapLive;
 		std::map< uint32_t, buffer_type * > m_mapIds;
 		std::map< buffer_type const *, uint32_t > m_mapBuffers;
 	};

@@ -55,6 +55,7 @@ namespace Trivet3D
 		AnimationPtrStrMap const & GetAnimations()const { return m_mapAnimations; }
 		AnimatedObjectPtrStrMap const & GetObjects()const { return m_mapObjects; }
 		Scene * GetScene()const { return m_pScene; }
+		OwnerType * GetManager()const { return m_pManager; }
 
 		//! The animated_object_group section: the name, then one line per animation and per object.
 		bool Write( Trivet::Utils::File & p_file )const override;

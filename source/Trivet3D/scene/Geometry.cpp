@@ -6,6 +6,8 @@
 #include "Trivet3D/scene/Mesh.h"
 #include "Trivet3D/scene/Scene.h"
 #include "Trivet3D/scene/SceneNode.h"
+#include "Trivet3D/scene/ScenesLock.h"
+#include "Trivet3D/scene/Subdivider.h"
 #include "Trivet3D/scene/Submesh.h"
 
 using namespace Trivet;
@@ -39,6 +41,13 @@ namespace Trivet3D
 			return;
 		}
 
+		// Left alone while a threaded subdivision runs; rebuilt by Render once its frame event has run.
+		if ( m_pMesh->IsDividing() )
+		{
+			m_bBuffersToRebuild = true;
+			return;
+		}
+
 		p_uiNbFaces += m_pMesh->GetNbFaces();
 		p_uiNbVertex += m_pMesh->GetNbVertex();
 		m_pMesh->SetNormals( p_eNormalsMode );
@@ -53,7 +62,7 @@ namespace Trivet3D
 	{
 		// After a threaded subdivision the mesh is ready again once the worker's event has rebuilt the
 		// submesh; only then are its normals set in the geometry's mode and its buffers uploaded anew.
-		if ( m_bBuffersToRebuild && ( !m_pMesh || m_pMesh->IsOk() ) )
+		if ( m_bBuffersToRebuild && ( !m_pMesh || ( m_pMesh->IsOk() && !m_pMesh->IsDividing() ) ) )
 		{
 			unsigned int l_uiNbFaces = 0;
 			unsigned int l_uiNbVertex = 0;
@@ -87,11 +96,21 @@ namespace Trivet3D
 			return;
 		}
 
+		// The divider's earlier run is waited for before the scene is locked: its worker may need the root
+		// lock, which the render thread holds while it waits for the scene.
+		if ( p_pDivider )
+		{
+			p_pDivider->WaitForThread();
+		}
+
+		// Under the scene's lock, which the render thread takes to rebuild lists and draw: the submesh is
+		// read (a threaded run's copies) and marked dividing while nothing else touches it.
+		ScenesLock l_lock( GetScene() );
 		bool l_bVisible = m_bVisible;
 		m_bVisible = false;
 		// A threaded run leaves the mesh not ready until its own frame event has rebuilt the submesh, so
 		// Render waits for that before it rebuilds: it never races the worker.
-		m_bBuffersToRebuild = m_pMesh->Subdivide( p_uiIndex, p_pDivider, p_bThreaded );
+		m_bBuffersToRebuild = m_pMesh->Subdivide( p_uiIndex, p_pDivider, p_bThreaded ) || m_bBuffersToRebuild;
 		m_bVisible = l_bVisible;
 	}
 

@@ -2,6 +2,9 @@
 
 #include "Trivet3D/scene/Mesh.h"
 
+#include <cstdint>
+#include <vector>
+
 namespace Trivet3D
 {
 	//! A sphere made from a regular icosahedron refined (face count - 1) times around the origin.
@@ -30,8 +33,9 @@ namespace Trivet3D
 		uint32_t GetNbFaces()const { return m_uiNbFaces; }
 
 	private:
-		//! One refinement pass of the submesh around the origin.
-		void _refine( Submesh & p_submesh );
+		//! One refinement pass around the origin of the points (x, y, z after x, y, z) and faces (three point
+		//! indices each).
+		static void _refine( std::vector< float > & p_arrayPoints, std::vector< uint32_t > & p_arrayFaces );
 
 	private:
 		float m_fRadius;

@@ -181,9 +181,23 @@ namespace Trivet3D
 		m_pOk->store( true );
 	}
 
+	bool Mesh::IsDividing()const
+	{
+		return std::any_of( m_submeshes.begin(), m_submeshes.end(), []( SubmeshPtr const & p_pSubmesh )
+		{
+			return p_pSubmesh->IsDividing();
+		} );
+	}
+
 	bool Mesh::Subdivide( uint32_t p_uiIndex, std::shared_ptr< Subdivider > const & p_pDivider, bool p_bThreaded )
 	{
 		bool l_bReturn = p_uiIndex < m_submeshes.size();
+
+		if ( l_bReturn && m_submeshes[p_uiIndex]->IsDividing() )
+		{
+			Logger::LogError( String( "Mesh :: Subdivide - A threaded subdivision of this submesh runs" ), false );
+			l_bReturn = false;
+		}
 
 		if ( l_bReturn )
 		{

@@ -67,6 +67,8 @@ namespace Trivet3D
 		void SetModified( bool p_bModified ) { m_bModified = p_bModified; }
 		//! The submeshes' buffers are initialised.
 		bool IsOk()const { return m_pOk->load(); }
+		//! Whether a threaded subdivision of one of its submeshes runs (Submesh::IsDividing).
+		bool IsDividing()const;
 		Trivet::Math::CubeBox & GetCubeBox() { return m_box; }
 		Trivet::Math::CubeBox const & GetCubeBox()const { return m_box; }
 		Trivet::Math::SphereBox & GetSphere() { return m_sphere; }

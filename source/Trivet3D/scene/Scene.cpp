@@ -13,6 +13,7 @@
 #include "Trivet3D/scene/PointLight.h"
 #include "Trivet3D/scene/SceneManager.h"
 #include "Trivet3D/scene/SceneNode.h"
+#include "Trivet3D/scene/ScenesLock.h"
 #include "Trivet3D/scene/SpotLight.h"
 
 #include "trivetutils/ScopedLock.h"
@@ -156,7 +157,7 @@ namespace Trivet3D
 
 	Scene::SceneNodePtr Scene::CreateSceneNode( String const & p_strName, SceneNode * p_pParent )
 	{
-		ScopedLock l_lock( m_mutex );
+		ScenesLock l_lock( this, p_pParent ? p_pParent->GetScene() : nullptr );
 		SceneNodePtr l_pReturn;
 
 		if ( p_strName != RootNodeName && m_mapNodes.find( p_strName ) == m_mapNodes.end() )
@@ -176,7 +177,7 @@ namespace Trivet3D
 
 	Scene::CameraPtr Scene::CreateCamera( String const & p_strName, int p_iWidth, int p_iHeight, SceneNodePtr p_pNode, Viewport::eTYPE p_eType )
 	{
-		ScopedLock l_lock( m_mutex );
+		ScenesLock l_lock( this, p_pNode ? p_pNode->GetScene() : nullptr );
 		CameraPtr l_pReturn;
 
 		if ( m_mapCameras.find( p_strName ) == m_mapCameras.end() )
@@ -204,7 +205,7 @@ namespace Trivet3D
 	template< class T >
 	std::shared_ptr< T > Scene::CreateLight( String const & p_strName, SceneNodePtr p_pNode )
 	{
-		ScopedLock l_lock( m_mutex );
+		ScenesLock l_lock( this, p_pNode ? p_pNode->GetScene() : nullptr );
 		std::shared_ptr< T > l_pReturn;
 		LightPtrStrMap::iterator l_it = m_mapLights.find( p_strName );
 
@@ -599,8 +600,7 @@ namespace Trivet3D
 		}
 
 		{
-			ScopedLock l_lock( m_mutex );
-			ScopedLock l_lockOther( p_pScene->m_mutex );
+			ScenesLock l_lock( this, p_pScene.get() );
 			std::set< void const * > l_setMoved;
 			_mergeNodes( *p_pScene );
 			_mergeObjects( *p_pScene, p_pScene->m_mapLights, m_mapLights, l_setMoved );

@@ -113,7 +113,8 @@ namespace Trivet3D
 		An incoming object whose name is taken in this scene's node registry, in the registry of its own kind,
 		or on its node, is renamed "<other scene>_<name>" (as often as needed). Nodes and objects under the
 		other scene's root node move under this one's; every moved object then belongs to this scene. The other
-		scene's root camera becomes this one's when this one has none. Locks this scene, then the other: two merges in opposite directions must not run at once.
+		scene's root camera becomes this one's when this one has none.
+		Both scenes are locked in the one order every multi-scene lock follows (ScenesLock).
 		*/
 		void Merge( std::shared_ptr< Scene > p_pScene );
 		bool Write( Trivet::Utils::File & p_file )const override;

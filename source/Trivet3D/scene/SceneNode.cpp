@@ -8,6 +8,7 @@
 #include "Trivet3D/scene/MovableObject.h"
 #include "Trivet3D/scene/Scene.h"
 #include "Trivet3D/scene/Submesh.h"
+#include "Trivet3D/scene/ScenesLock.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -19,33 +20,29 @@ namespace Trivet3D
 {
 	namespace
 	{
-		//! Holds the lock of the node's scene, when it has one, for a scope.
-		class SceneLock
+		//! Runs p_function under the locks of the node's scene, of its parent's and of p_pOther's, all taken at
+		//! once in their one order; the parent is read again under the locks until it stayed the same.
+		template< typename Function >
+		void WithTreeLocks( SceneNode const & p_node, SceneNode const * p_pOther, Function const & p_function )
 		{
-		public:
-			explicit SceneLock( Scene * p_pScene )
-				: m_pMutex( p_pScene ? &p_pScene->GetMutex() : nullptr )
+			bool l_bDone = false;
+
+			while ( !l_bDone )
 			{
-				if ( m_pMutex )
+				SceneNode const * l_pParent = nullptr;
 				{
-					m_pMutex->Lock();
+					ScenesLock l_lock( p_node.GetScene() );
+					l_pParent = p_node.GetParent();
+				}
+				ScenesLock l_lock( p_node.GetScene(), l_pParent ? l_pParent->GetScene() : nullptr, p_pOther ? p_pOther->GetScene() : nullptr );
+
+				if ( p_node.GetParent() == l_pParent )
+				{
+					p_function();
+					l_bDone = true;
 				}
 			}
-
-			~SceneLock()
-			{
-				if ( m_pMutex )
-				{
-					m_pMutex->Unlock();
-				}
-			}
-
-			SceneLock( SceneLock const & ) = delete;
-			SceneLock & operator=( SceneLock const & ) = delete;
-
-		private:
-			MultiThreading::RecursiveMutex * m_pMutex;
-		};
+		}
 
 		String GeneratedName( uint64_t p_uiCount )
 		{
@@ -80,25 +77,25 @@ namespace Trivet3D
 
 	SceneNode::~SceneNode()
 	{
-		SceneLock l_lock( m_pScene );
-
-		if ( m_pParent )
+		WithTreeLocks( *this, nullptr, [this]()
 		{
-			m_pParent->DetachChild( this );
-		}
+			if ( m_pParent )
+			{
+				m_pParent->DetachChild( this );
+			}
 
-		while ( !m_mapChildren.empty() )
-		{
-			_releaseChild( m_mapChildren.begin() );
-		}
+			while ( !m_mapChildren.empty() )
+			{
+				_releaseChild( m_mapChildren.begin() );
+			}
 
-		while ( !m_mapAttachedObjects.empty() )
-		{
-			MovableObject * l_pObject = m_mapAttachedObjects.begin()->second;
-			m_mapAttachedObjects.erase( m_mapAttachedObjects.begin() );
-			l_pObject->AttachTo( nullptr );
-		}
-
+			while ( !m_mapAttachedObjects.empty() )
+			{
+				MovableObject * l_pObject = m_mapAttachedObjects.begin()->second;
+				m_mapAttachedObjects.erase( m_mapAttachedObjects.begin() );
+				l_pObject->AttachTo( nullptr );
+			}
+		} );
 		Count.fetch_sub( 1 );
 	}
 
@@ -130,7 +127,7 @@ namespace Trivet3D
 
 	void SceneNode::Translate( float p_fX, float p_fY, float p_fZ )
 	{
-		SceneLock l_lock( m_pScene );
+		ScenesLock l_lock( m_pScene );
 		m_ptPosition += Point< float, 3 >( p_fX, p_fY, p_fZ );
 		_updateMatrix();
 	}
@@ -147,7 +144,7 @@ namespace Trivet3D
 
 	void SceneNode::Scale( float p_fX, float p_fY, float p_fZ )
 	{
-		SceneLock l_lock( m_pScene );
+		ScenesLock l_lock( m_pScene );
 		m_ptScale += Point< float, 3 >( p_fX, p_fY, p_fZ );
 		_updateMatrix();
 	}
@@ -169,7 +166,7 @@ namespace Trivet3D
 
 	void SceneNode::Rotate( Quaternion const & p_orientation )
 	{
-		SceneLock l_lock( m_pScene );
+		ScenesLock l_lock( m_pScene );
 		m_qOrientation *= p_orientation;
 		_updateMatrix();
 	}
@@ -201,7 +198,7 @@ namespace Trivet3D
 
 	void SceneNode::SetPosition( float p_fX, float p_fY, float p_fZ )
 	{
-		SceneLock l_lock( m_pScene );
+		ScenesLock l_lock( m_pScene );
 		m_ptPosition = Point< float, 3 >( p_fX, p_fY, p_fZ );
 
 		if ( m_pParent )
@@ -229,7 +226,7 @@ namespace Trivet3D
 
 	void SceneNode::SetOrientation( Quaternion const & p_orientation )
 	{
-		SceneLock l_lock( m_pScene );
+		ScenesLock l_lock( m_pScene );
 		// Through the point's assignment: the components are taken as they are.
 		static_cast< Point< float, 4 > & >( m_qOrientation ) = p_orientation;
 
@@ -253,7 +250,7 @@ namespace Trivet3D
 
 	void SceneNode::SetScale( float p_fX, float p_fY, float p_fZ )
 	{
-		SceneLock l_lock( m_pScene );
+		ScenesLock l_lock( m_pScene );
 		m_ptScale = Point< float, 3 >( p_fX, p_fY, p_fZ );
 
 		if ( m_pParent )
@@ -276,8 +273,14 @@ namespace Trivet3D
 
 	void SceneNode::AttachTo( SceneNode * p_pParent )
 	{
-		SceneLock l_lock( m_pScene );
+		WithTreeLocks( *this, p_pParent, [this, p_pParent]()
+		{
+			_attachTo( p_pParent );
+		} );
+	}
 
+	void SceneNode::_attachTo( SceneNode * p_pParent )
+	{
 		if ( p_pParent )
 		{
 			if ( p_pParent->_isAncestorOrSelf( this ) )
@@ -312,14 +315,15 @@ namespace Trivet3D
 
 	void SceneNode::Detach()
 	{
-		SceneLock l_lock( m_pScene );
-
-		if ( SceneNode * l_pParent = m_pParent )
+		WithTreeLocks( *this, nullptr, [this]()
 		{
-			_setDisplayable( false );
-			m_pParent = nullptr;
-			l_pParent->DetachChild( this );
-		}
+			if ( SceneNode * l_pParent = m_pParent )
+			{
+				_setDisplayable( false );
+				m_pParent = nullptr;
+				l_pParent->DetachChild( this );
+			}
+		} );
 	}
 
 	void SceneNode::AddChild( SceneNode * p_pChild )
@@ -332,7 +336,7 @@ namespace Trivet3D
 
 	void SceneNode::DetachChild( SceneNode * p_pChild )
 	{
-		SceneLock l_lock( m_pScene );
+		ScenesLock l_lock( m_pScene, p_pChild ? p_pChild->m_pScene : nullptr );
 		SceneNodeStrMap::iterator l_it = _findChild( p_pChild );
 
 		if ( l_it != m_mapChildren.end() )
@@ -343,7 +347,7 @@ namespace Trivet3D
 
 	void SceneNode::DetachChild( String const & p_strName )
 	{
-		SceneLock l_lock( m_pScene );
+		ScenesLock l_lock( m_pScene );
 		SceneNodeStrMap::iterator l_it = m_mapChildren.find( p_strName );
 
 		if ( l_it != m_mapChildren.end() )
@@ -358,7 +362,7 @@ namespace Trivet3D
 
 	void SceneNode::DetachAllChilds()
 	{
-		SceneLock l_lock( m_pScene );
+		ScenesLock l_lock( m_pScene );
 
 		while ( !m_mapChildren.empty() )
 		{
@@ -391,7 +395,7 @@ namespace Trivet3D
 			return;
 		}
 
-		SceneLock l_lock( m_pScene );
+		ScenesLock l_lock( m_pScene, p_pObject->GetScene() );
 
 		if ( p_pObject->GetParent() == this && _findObject( p_pObject ) != m_mapAttachedObjects.end() )
 		{
@@ -411,7 +415,7 @@ namespace Trivet3D
 
 	void SceneNode::DetachObject( MovableObject * p_pObject )
 	{
-		SceneLock l_lock( m_pScene );
+		ScenesLock l_lock( m_pScene );
 		MovableObjectStrMap::iterator l_it = _findObject( p_pObject );
 
 		if ( l_it != m_mapAttachedObjects.end() )

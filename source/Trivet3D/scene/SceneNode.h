@@ -165,6 +165,8 @@ namespace Trivet3D
 		void _rekeyObject( MovableObject * p_pObject, Trivet::String const & p_strName );
 		//! Drops the child's entry and clears its parent and displayable flag.
 		void _releaseChild( SceneNodeStrMap::iterator p_it );
+		//! AttachTo under the locks.
+		void _attachTo( SceneNode * p_pParent );
 		void _setName( Trivet::String const & p_strName ) { m_strName = p_strName; }
 		void _setScene( Scene * p_pScene ) { m_pScene = p_pScene; }
 

@@ -55,6 +55,32 @@ namespace Trivet3D
 			return !p_pReference.owner_before( l_pEmpty ) && !l_pEmpty.owner_before( p_pReference );
 		}
 
+		//! Copies of the submesh's points, and of its groups with copies of their faces: a worker's own lists.
+		void CopyLists( Submesh const & p_submesh, Subdivider::IdPointPtrArray & p_points, Subdivider::SmoothingGroupPtrArray & p_groups )
+		{
+			p_points.clear();
+			p_groups.clear();
+			p_points.reserve( p_submesh.GetPoints().size() );
+			p_groups.reserve( p_submesh.GetSmoothGroups().size() );
+
+			for ( Subdivider::IdPointPtr const & l_pPoint : p_submesh.GetPoints() )
+			{
+				p_points.push_back( std::make_shared< Subdivider::IdPoint3r >( *l_pPoint ) );
+			}
+
+			for ( Subdivider::SmoothingGroupPtr const & l_pGroup : p_submesh.GetSmoothGroups() )
+			{
+				Subdivider::SmoothingGroupPtr l_pCopy = std::make_shared< SmoothingGroup >( l_pGroup->GetSubmesh(), l_pGroup->GetGroupID() );
+
+				for ( Subdivider::FacePtr const & l_pFace : l_pGroup->GetFaces() )
+				{
+					l_pCopy->AddFace( std::make_shared< Face >( *l_pFace ) );
+				}
+
+				p_groups.push_back( l_pCopy );
+			}
+		}
+
 		bool IsFinite( Point< float, 3 > const & p_point )
 		{
 			return std::isfinite( p_point[0] ) && std::isfinite( p_point[1] ) && std::isfinite( p_point[2] );
@@ -150,15 +176,24 @@ namespace Trivet3D
 			return;
 		}
 
+		// Left alone by every other path until the frame event of that run has given the lists back.
+		if ( m_submesh->IsDividing() )
+		{
+			Logger::LogError( String( "Subdivider :: Subdivide - A threaded subdivision of this submesh runs" ), false );
+			return;
+		}
+
 		_takeSubmeshReference();
+		// Set first: a threaded run's Initialise makes the worker's own copies.
+		m_bThreaded = p_bThreaded;
 		Initialise();
 		m_vertexBuffer = m_submesh->GetVertexBuffer();
 		m_bGenerateBuffers = p_bGenerateBuffers;
 		m_ptDivisionCenter = p_ptCenter;
-		m_bThreaded = p_bThreaded;
 
 		if ( p_bThreaded )
 		{
+			m_submesh->_setDividing( true );
 			// The worker blocks on m_mutex until this call has returned.
 			m_pSelfForWorker = weak_from_this().lock();
 			std::shared_ptr< Thread > l_pThread;
@@ -170,6 +205,7 @@ namespace Trivet3D
 			catch ( ... )
 			{
 				m_pSelfForWorker.reset();
+				m_submesh->_setDividing( false );
 				throw;
 			}
 
@@ -189,7 +225,11 @@ namespace Trivet3D
 
 	void Subdivider::Initialise()
 	{
-		if ( m_submesh )
+		if ( m_submesh && m_bThreaded )
+		{
+			CopyLists( *m_submesh, m_points, m_smoothGroups );
+		}
+		else if ( m_submesh )
 		{
 			m_points = m_submesh->GetPoints();
 			m_smoothGroups = m_submesh->GetSmoothGroups();
@@ -328,7 +368,9 @@ namespace Trivet3D
 
 	void Subdivider::_switchBuffers()
 	{
-		if ( m_submesh )
+		// A threaded run with buffer generation gives its lists back through its frame event, on the render
+		// thread; without, nothing draws the submesh from them and the worker gives them back itself.
+		if ( m_submesh && !( m_bThreaded && m_bGenerateBuffers ) )
 		{
 			m_submesh->SetPoints( m_points );
 			m_submesh->SetSmoothGroups( m_smoothGroups );
@@ -387,16 +429,35 @@ namespace Trivet3D
 			}
 		}
 
+		bool l_bPosted = false;
+
 		if ( l_bDone && m_bGenerateBuffers )
 		{
 			try
 			{
-				_postFrameEvent();
+				l_bPosted = _postFrameEvent();
 			}
 			catch ( ... )
 			{
 				Logger::LogError( String( "Subdivider :: Subdivide - The buffer rebuild could not be posted" ), false );
 			}
+		}
+
+		// No event could take the lists: the worker gives them back itself, as without buffer generation.
+		if ( l_bDone && m_bGenerateBuffers && !l_bPosted && m_submesh )
+		{
+			m_submesh->SetPoints( m_points );
+			m_submesh->SetSmoothGroups( m_smoothGroups );
+		}
+
+		// Without an event to give the lists back, the submesh is free again now.
+		if ( !l_bPosted && l_pSubmesh )
+		{
+			l_pSubmesh->_setDividing( false );
+		}
+		else if ( !l_bPosted && l_bReachable )
+		{
+			m_submesh->_setDividing( false );
 		}
 
 		if ( m_pfnThreadEnd )
@@ -412,9 +473,10 @@ namespace Trivet3D
 		}
 	}
 
-	void Subdivider::_postFrameEvent()
+	bool Subdivider::_postFrameEvent()
 	{
 		Root * l_pRoot = Root::GetSingletonPtr();
+		bool l_bReturn = false;
 
 		if ( HasNoOwner( m_submeshRef ) )
 		{
@@ -426,8 +488,11 @@ namespace Trivet3D
 		}
 		else
 		{
-			l_pRoot->PostEvent( FrameEventPtr( new SubdivisionFrameEvent( m_submeshRef, m_pfnEventApplied ) ) );
+			l_pRoot->PostEvent( FrameEventPtr( new SubdivisionFrameEvent( m_submeshRef, m_pfnEventApplied, m_points, m_smoothGroups ) ) );
+			l_bReturn = true;
 		}
+
+		return l_bReturn;
 	}
 
 	void Subdivider::_takeSubmeshReference()

@@ -28,9 +28,14 @@ namespace Trivet3D
 
 	//! The base of every mesh refiner, and the contract of divider plug-ins: it refines one submesh.
 	/*!
-	A run works on copies of the submesh's point and smoothing-group lists (the same point and group
-	objects), lets the concrete divider split faces and add points there (_subdivide), then hands the
-	lists back to the submesh and, when asked to, has its buffers, normals and renderer rebuilt.
+	A run works on copies of the submesh's point and smoothing-group lists, lets the concrete divider split
+	faces and add points there (_subdivide), then hands the lists back to the submesh and, when asked to, has
+	its buffers, normals and renderer rebuilt. A direct run's lists hold the submesh's own point and group
+	objects; a threaded run's lists (what Initialise gives the worker) hold copies of them, groups with copies
+	of their faces, so the worker changes nothing the submesh holds: with buffer generation its frame event
+	gives the lists back on the render thread, without it the worker gives them back at its end. Until then
+	the submesh is dividing (Submesh::IsDividing): it is not subdivided again, nor are its normals or
+	buffers rebuilt by the scene.
 
 	A run goes on the caller's thread, or on a worker thread of its own (Subdivide with p_bThreaded).
 	The worker holds m_mutex for its whole run, keeps the submesh alive while it works (when the
@@ -80,7 +85,8 @@ namespace Trivet3D
 		*/
 		void Subdivide( Point3r const & p_ptCenter, bool p_bGenerateBuffers, bool p_bThreaded );
 
-		//! The working lists become copies of the submesh's lists. Overrides call it first.
+		//! The working lists become copies of the submesh's lists: of its point and group objects in a
+		//! threaded run, so that the worker has its own. Overrides call it first.
 		virtual void Initialise();
 		//! Waits for a running worker, then forgets the submesh, the buffer, the lists and the thread-end
 		//! function. Overrides call it first.
@@ -138,7 +144,8 @@ namespace Trivet3D
 	private:
 		void _addFourFaces( FacePtr const & p_pFace, uint32_t const ( & p_indices )[6], uint32_t p_uiGroup );
 		void _runThreaded();
-		void _postFrameEvent();
+		//! True once the event is posted.
+		bool _postFrameEvent();
 		void _takeSubmeshReference();
 
 	protected:

@@ -4,6 +4,7 @@
 #include "Trivet3D/scene/BinaryWriter.h"
 #include "Trivet3D/scene/Face.h"
 #include "Trivet3D/scene/Vertex.h"
+#include "Trivet3D/main/Logger.h"
 
 #include "Trivet3D/render_system/BufferManager.h"
 #include "Trivet3D/render_system/IndexBuffer.h"
@@ -73,6 +74,7 @@ namespace Trivet3D
 		, Renderable< Submesh, SubmeshRenderer >( this )
 		, m_strMaterialName( DefaultMaterialName )
 		, m_eNormalsMode( eFlat )
+		, m_bDividing( false )
 	{
 		_fetchBuffers();
 
@@ -97,6 +99,7 @@ namespace Trivet3D
 		, m_vertex( p_other.m_vertex )
 		, m_indices( p_other.m_indices )
 		, m_eNormalsMode( p_other.m_eNormalsMode )
+		, m_bDividing( false )
 	{
 	}
 
@@ -491,7 +494,19 @@ namespace Trivet3D
 
 	void Submesh::Subdivide( std::shared_ptr< Subdivider > const & p_pDivider, Point< float, 3 > const * p_pCenter, bool p_bGenerateBuffers, bool p_bThreaded )
 	{
-		if ( p_pDivider )
+		if ( !p_pDivider )
+		{
+			return;
+		}
+
+		if ( IsDividing() )
+		{
+			Logger::LogError( String( "Submesh :: Subdivide - A threaded subdivision of this submesh runs" ), false );
+			return;
+		}
+
+		// The renderer's buffers belong to the render thread: a threaded run's frame event renews them.
+		if ( !p_bThreaded )
 		{
 			_unlinkVertices();
 
@@ -501,8 +516,23 @@ namespace Trivet3D
 			}
 
 			_fetchBuffers();
-			p_pDivider->Subdivide( p_pCenter ? *p_pCenter : Point< float, 3 >(), p_bGenerateBuffers, p_bThreaded );
 		}
+
+		p_pDivider->Subdivide( p_pCenter ? *p_pCenter : Point< float, 3 >(), p_bGenerateBuffers, p_bThreaded );
+	}
+
+	void Submesh::_takeDividedLists( IdPointPtrArray const & p_points, SmoothingGroupPtrArray const & p_groups )
+	{
+		_unlinkVertices();
+
+		if ( m_pRenderer )
+		{
+			m_pRenderer->Cleanup();
+		}
+
+		_fetchBuffers();
+		m_points = p_points;
+		m_smoothGroups = p_groups;
 	}
 
 	void Submesh::Cleanup()

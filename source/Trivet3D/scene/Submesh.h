@@ -14,6 +14,7 @@
 #include "trivetutils/String.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -137,8 +138,12 @@ namespace Trivet3D
 		//! Once per pass of the material, between the pass's Render and EndRender; nothing without a material.
 		void Render( ePRIMITIVE_TYPE p_eDisplayMode )override;
 
-		//! Unlinks the vertices, renews the renderer's buffers and hands the submesh to the divider.
+		//! Hands the submesh to the divider; a direct run first unlinks the vertices and renews the renderer's
+		//! buffers, a threaded run's frame event does that on the render thread.
 		void Subdivide( std::shared_ptr< Subdivider > const & p_pDivider, Trivet::Math::Point< float, 3 > const * p_pCenter, bool p_bGenerateBuffers, bool p_bThreaded );
+		//! A threaded subdivision runs and its lists are not back yet (until its frame event has run): every
+		//! other path leaves the submesh alone.
+		bool IsDividing()const { return m_bDividing.load(); }
 
 		//! Empties the group and point lists.
 		void Cleanup();
@@ -155,6 +160,12 @@ namespace Trivet3D
 		bool Load( BinaryReader & p_reader );
 
 	private:
+		friend class Subdivider;
+		friend class SubdivisionFrameEvent;
+		void _setDividing( bool p_bDividing ) { m_bDividing.store( p_bDividing ); }
+		//! On the render thread: the divided lists replace the submesh's, after the old vertices have been
+		//! unlinked and the renderer's buffers renewed.
+		void _takeDividedLists( IdPointPtrArray const & p_points, SmoothingGroupPtrArray const & p_groups );
 		void _fetchBuffers();
 		//! Gives every linked face vertex a block of its own before the buffer it views is replaced.
 		void _unlinkVertices();
@@ -174,5 +185,6 @@ namespace Trivet3D
 		std::shared_ptr< VertexBuffer > m_vertex;
 		IndexBufferArray m_indices;
 		eNORMALS_MODE m_eNormalsMode;
+		std::atomic< bool > m_bDividing;
 	};
 }

@@ -1,9 +1,11 @@
 #include "Trivet3D/script/SceneFileParser.h"
 
 #include "Trivet3D/main/Logger.h"
+#include "Trivet3D/scene/MovableObject.h"
 #include "Trivet3D/scene/Scene.h"
 #include "Trivet3D/scene/SceneManager.h"
 #include "Trivet3D/scene/SceneNode.h"
+#include "Trivet3D/scene/ScenesLock.h"
 #include "Trivet3D/script/SceneFileLineReader.h"
 
 #include "trivetutils/File.h"
@@ -11,6 +13,7 @@
 #include <exception>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace Trivet3D
 {
@@ -281,6 +284,15 @@ namespace Trivet3D
 		// The merge copies the temporary scene's ambient light: a script without ambient_light keeps the main one.
 		l_pScene->SetAmbientLight( l_pMainScene ? l_pMainScene->GetAmbientLight() : Trivet::Math::Colour() );
 		m_pContext->m_pScene = l_pScene;
+		// A node of another scene may be drawn meanwhile: the script's root nodes and objects are built on a
+		// staging node of the temporary scene, hung on no tree, and moved onto the node at the end.
+		std::shared_ptr< SceneNode > l_pStaging;
+
+		if ( p_pNode && p_pNode->GetScene() != l_pScene.get() )
+		{
+			l_pStaging = std::make_shared< SceneNode >( l_pScene.get(), String() );
+			m_pContext->m_pParentNode = l_pStaging;
+		}
 
 		String l_strFileName = p_file.GetFileName();
 		Logger::LogMessage( "SceneFileParser : Parsing scene file [" + l_strFileName + "]" );
@@ -293,7 +305,43 @@ namespace Trivet3D
 		}
 
 		Logger::LogMessage( "SceneFileParser : Finished parsing script [" + l_strFileName + "]" );
+
+		if ( l_pStaging )
+		{
+			m_pContext->m_pParentNode = p_pNode;
+			_moveStaged( *l_pStaging, *p_pNode );
+		}
+
 		return _merge( l_strFileName );
+	}
+
+	void SceneFileParser::_moveStaged( SceneNode & p_staging, SceneNode & p_node )
+	{
+		// Under the locks of every scene involved, which the render thread takes to draw: it sees the node
+		// without the script's objects, or with all of them.
+		ScenesLock l_lock( p_staging.GetScene(), p_node.GetScene(), m_pContext->m_pScene.get() );
+		std::vector< SceneNode * > l_arrayChildren;
+		std::vector< MovableObject * > l_arrayObjects;
+
+		for ( SceneNode::SceneNodeStrMap::value_type const & l_pair : p_staging.GetChilds() )
+		{
+			l_arrayChildren.push_back( l_pair.second );
+		}
+
+		for ( SceneNode::MovableObjectStrMap::value_type const & l_pair : p_staging.GetAttachedObjects() )
+		{
+			l_arrayObjects.push_back( l_pair.second );
+		}
+
+		for ( SceneNode * l_pChild : l_arrayChildren )
+		{
+			l_pChild->AttachTo( &p_node );
+		}
+
+		for ( MovableObject * l_pObject : l_arrayObjects )
+		{
+			p_node.AttachObject( l_pObject );
+		}
 	}
 
 	void SceneFileParser::_readLines( File & p_file )

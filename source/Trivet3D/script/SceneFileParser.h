@@ -50,8 +50,11 @@ namespace Trivet3D
 		SceneFileParser & operator=( SceneFileParser const & p_other ) = default;
 		virtual ~SceneFileParser();
 
-		//! Parses an open, readable file; scene nodes of the script's root go under the node when one is given.
+		//! Parses an open, readable file; scene nodes and objects of the script's root go under the node when
+		//! one is given.
 		/*!
+		A node of another scene than the temporary one (a scene being drawn) is changed only at the end, under
+		the locks of its scene and of the temporary scene, and then by the merge, which holds both too.
 		False, with nothing done, when the file is not open for reading, has an error or is at its end; also
 		false when the scene manager has no "MainScene" to merge the script into (the objects then stay in
 		the temporary scene). True otherwise, whatever the script held.
@@ -83,6 +86,8 @@ namespace Trivet3D
 		//! Closes the sections a script left open, innermost first, as their "}" would.
 		void _closeOpenSections();
 		bool _merge( Trivet::String const & p_strFileName );
+		//! Moves the children and objects of the staging node onto the node the parse was given.
+		void _moveStaged( SceneNode & p_staging, SceneNode & p_node );
 
 		void _registerSceneDirectives();
 		void _registerGeometryDirectives();

@@ -145,8 +145,8 @@ namespace Trivet3D
 			static constexpr uint32_t ShaderSection = ScriptContext::eSECTION_HL_SHADER;
 			static constexpr uint32_t StageSection = ScriptContext::eSECTION_HL_SHADER_PROGRAM;
 			static constexpr uint32_t VariableSection = ScriptContext::eSECTION_HL_SHADER_VARIABLE;
-			static constexpr auto & Types = cuVariableTypes;
-			static constexpr char const * VariableMark = "";
+			[[maybe_unused]] static constexpr auto & Types = cuVariableTypes;
+			[[maybe_unused]] static constexpr char const * VariableMark = "";
 
 			static std::shared_ptr< program_type > Create() { return RenderSystem::CreateHlslShaderProgram( String(), String(), String() ); }
 			static std::shared_ptr< program_type > & Program( SceneFileContext & p_context ) { return p_context.m_pHlslProgram; }

@@ -278,7 +278,14 @@ TEST_F( Logger, AFileThatCannotBeOpenedDropsEntriesUntilItCan )
 	std::string const l_path = ( l_folder / "late.log" ).string();
 	Log::SetFileName( l_path, Log::eAll );
 	char const * l_null = nullptr;
+#if defined( __clang__ )
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wformat-security"
+#endif
 	Log::LogMessage( l_null );
+#if defined( __clang__ )
+#pragma clang diagnostic pop
+#endif
 	Log::LogMessage( "dropped" );
 	EXPECT_FALSE( std::filesystem::exists( l_path ) );
 

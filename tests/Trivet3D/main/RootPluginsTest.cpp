@@ -81,7 +81,6 @@ namespace
 	}
 
 	char const * const RegisterMessage = "Error encountered while loading plugin register function : ";
-	char const * const ImporterMessage = "Error encountered while loading plugin importer function : ";
 
 	//! The lines of a successful load of "<name>.so" from the binary folder: the file as given first, then
 	//! from the folder when the loader does not find it as given.

@@ -321,10 +321,13 @@ TEST_F( Pass, SetShaderRebindsOnTheRenderThread )
 	l_manager.Update();
 	EXPECT_EQ( Log().Count( "PassRenderer::Initialise" ), 1u );
 
-	// A pass of no material has no queue: its renderer is initialised at once.
+	// A pass of no material (or of one not managed yet) has no queue: its renderer is not touched on the
+	// calling thread, and is rebound by the pass's next initialisation.
 	Pass_t l_alone;
 	Log().Clear();
-	l_alone.SetShader( Trivet3D::ShaderProgramPtr() );
+	l_alone.SetShader( l_pProgram );
+	EXPECT_EQ( Log().Count( "PassRenderer::Initialise" ), 0u );
+	l_alone.Initialise();
 	EXPECT_EQ( Log().Count( "PassRenderer::Initialise" ), 1u );
 }
 
@@ -459,7 +462,15 @@ TEST_F( Pass, UnitsChangeWhileTheRenderThreadDraws )
 		}
 	} );
 
-	for ( int l_iRound = 0; l_iRound < 40; ++l_iRound )
+	// The edits start once the render thread draws, and go on until it drew again.
+	while ( l_uiFrames == 0 )
+	{
+		std::this_thread::yield();
+	}
+
+	unsigned int const l_uiFirst = l_uiFrames;
+
+	for ( int l_iRound = 0; l_iRound < 40 || l_uiFrames == l_uiFirst; ++l_iRound )
 	{
 		for ( int i = 0; i < 16; ++i )
 		{

@@ -181,7 +181,10 @@ TEST_F( Geometry, AThreadedSubdivisionIsDrawnWithItsNormalsOnceItsEventHasRun )
 
 	l_pGeometry->Subdivide( 0, l_pDivider, true );
 	l_pDivider->WaitForThread();
-	EXPECT_EQ( 4u, l_pSubmesh->GetNbFaces() );
+	// The worker divided its own copies: the submesh keeps its lists until the event gives them back.
+	EXPECT_EQ( 1u, l_pSubmesh->GetNbFaces() );
+	EXPECT_TRUE( l_pSubmesh->IsDividing() );
+	EXPECT_TRUE( l_pMesh->IsDividing() );
 
 	// Until the worker's event has run on the render thread, nothing is rebuilt nor drawn.
 	m_log.Clear();
@@ -192,6 +195,8 @@ TEST_F( Geometry, AThreadedSubdivisionIsDrawnWithItsNormalsOnceItsEventHasRun )
 
 	m_recording.GetRoot().FireEvents( Trivet3D::FrameEvent::eQueueRender );
 	EXPECT_TRUE( l_pMesh->IsOk() );
+	EXPECT_FALSE( l_pMesh->IsDividing() );
+	EXPECT_EQ( 4u, l_pSubmesh->GetNbFaces() );
 	m_log.Clear();
 	l_pGeometry->Render( eTriangles );
 	// Rebuilt once in the geometry's mode, then drawn.

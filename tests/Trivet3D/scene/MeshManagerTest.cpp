@@ -212,11 +212,16 @@ TEST( Mesh, AThreadedSubdivisionIsReadyOnlyOnceApplied )
 	std::shared_ptr< PnTrianglesDivider > l_pDivider = std::make_shared< PnTrianglesDivider >( l_mesh.GetSubmesh( 0 ) );
 	ASSERT_TRUE( l_mesh.Subdivide( 0, l_pDivider, true ) );
 	l_pDivider->WaitForThread();
-	// The worker has handed the lists back, but the buffers are rebuilt on the render thread.
+	// The lists come back with the buffers, on the render thread.
 	EXPECT_FALSE( l_mesh.IsOk() );
-	EXPECT_EQ( l_mesh.Mesh::GetNbFaces(), 80u );
+	EXPECT_TRUE( l_mesh.IsDividing() );
+	EXPECT_EQ( l_mesh.Mesh::GetNbFaces(), 20u );
+	// Nothing else divides it meanwhile.
+	EXPECT_FALSE( l_mesh.Subdivide( 0, std::make_shared< PnTrianglesDivider >( l_mesh.GetSubmesh( 0 ) ), false ) );
 	l_root.GetRoot().FireEvents( FrameEvent::eQueueRender );
 	EXPECT_TRUE( l_mesh.IsOk() );
+	EXPECT_FALSE( l_mesh.IsDividing() );
+	EXPECT_EQ( l_mesh.Mesh::GetNbFaces(), 80u );
 	EXPECT_EQ( l_mesh.GetSubmesh( 0 )->GetVertexBuffer()->GetFilled(), 80u * 33u );
 
 	// A direct run is ready when it returns.

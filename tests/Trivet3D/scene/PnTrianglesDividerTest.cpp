@@ -254,6 +254,7 @@ namespace
 			ASSERT_TRUE( l_pSubmesh );
 			Snapshot const l_before = Take( *l_pSubmesh );
 			uint32_t const l_uiPointsBefore = l_pSubmesh->GetNbPoints();
+			uint32_t const l_uiFacesBefore = l_pSubmesh->GetNbFaces();
 			std::shared_ptr< Trivet3D::PnTrianglesDivider > l_pDivider = std::make_shared< Trivet3D::PnTrianglesDivider >( l_pSubmesh );
 			P3 const l_centre( 0.0f, 0.0f, 0.0f );
 			m_pRoot->Log().Clear();
@@ -267,9 +268,11 @@ namespace
 				l_pSubmesh->Subdivide( l_pDivider, &l_centre, true, true );
 				ASSERT_EQ( std::future_status::ready, l_end.m_promise.get_future().wait_for( std::chrono::seconds( 30 ) ) );
 				l_pDivider->WaitForThread();
-				// The lists are back, but buffers and normals wait for the frame event.
+				// The divided lists, buffers and normals wait for the frame event.
 				EXPECT_EQ( 0u, Initialisations() );
-				EXPECT_EQ( P3( 0.0f, 0.0f, 0.0f ), l_pSubmesh->GetSmoothGroup( 0 )->GetFace( 0 )->GetFlatNormal() );
+				EXPECT_TRUE( l_pSubmesh->IsDividing() );
+				EXPECT_EQ( l_uiPointsBefore, l_pSubmesh->GetNbPoints() );
+				EXPECT_EQ( l_uiFacesBefore, l_pSubmesh->GetNbFaces() );
 				m_pRoot->GetRoot().FireEvents( Trivet3D::FrameEvent::eQueueRender );
 				EXPECT_EQ( 1u, Initialisations() );
 				EXPECT_EQ( 1, l_iApplied );

@@ -9,11 +9,17 @@
 #include "Trivet3D/scene/KeyFrame.h"
 #include "Trivet3D/scene/Mesh.h"
 #include "Trivet3D/scene/MeshManager.h"
+#include "Trivet3D/main/FrameEvent.h"
+#include "Trivet3D/main/Root.h"
+#include "Trivet3D/scene/Face.h"
+#include "Trivet3D/scene/PnTrianglesDivider.h"
 #include "Trivet3D/scene/PointLight.h"
 #include "Trivet3D/scene/SceneNode.h"
 #include "Trivet3D/scene/SpotLight.h"
+#include "Trivet3D/scene/Submesh.h"
 
 #include "trivetutils/Colour.h"
+#include "trivetutils/ScopedLock.h"
 
 #include <atomic>
 #include <chrono>
@@ -545,4 +551,75 @@ TEST_F( Scene, RenderAdvancesTheScenesAnimationsOnce )
 	EXPECT_EQ( Trivet3D::Animation::eStopped, l_pAnimation->GetState() );
 	m_pScene->Render( eTriangles, 0.0f );
 	EXPECT_EQ( P3( 1.0f, 2.0f, 3.0f ), l_pNode->GetPosition() );
+}
+
+// Threaded subdivisions of a geometry of the drawn scene while the render thread rebuilds the scene's lists
+// in the other normals mode every frame: the geometry is left alone until the worker's frame event has run
+// (ThreadSanitizer sees any other access), and each pass ends with the whole divided mesh ready.
+TEST_F( Scene, ThreadedSubdivisionOfADrawnGeometry )
+{
+	SceneNodePtr l_pNode = m_pScene->CreateSceneNode( "N" );
+	std::shared_ptr< Mesh > l_pMesh = CubeMesh();
+	GeometryPtr l_pGeometry = NewGeometry( *m_pScene, "G", l_pNode );
+	m_pScene->AddGeometry( l_pGeometry );
+	std::shared_ptr< Trivet3D::Submesh > l_pSubmesh = l_pMesh->GetSubmesh( 0 );
+	ASSERT_TRUE( l_pSubmesh );
+	std::atomic< bool > l_bDone( false );
+	std::atomic< int > l_iFrames( 0 );
+	std::thread l_renderer( [&]()
+	{
+		while ( !l_bDone )
+		{
+			m_pScene->CreateList( l_iFrames % 2 ? Trivet3D::eSmooth : Trivet3D::eFlat, false );
+			m_pScene->Render( eTriangles, 0.0f );
+			Trivet3D::Root::GetSingletonPtr()->FireEvents( Trivet3D::FrameEvent::eQueueRender );
+			++l_iFrames;
+			std::this_thread::sleep_for( std::chrono::microseconds( 50 ) );
+		}
+	} );
+	uint32_t l_uiFaces = 0;
+	uint32_t l_uiPoints = 0;
+	{
+		Trivet::MultiThreading::ScopedLock l_lock( m_pScene->GetMutex() );
+		l_uiFaces = l_pSubmesh->GetNbFaces();
+		l_uiPoints = l_pSubmesh->GetNbPoints();
+	}
+
+	for ( int l_iPass = 0; l_iPass < 3; ++l_iPass )
+	{
+		SCOPED_TRACE( l_iPass );
+		l_pGeometry->Subdivide( 0, std::make_shared< Trivet3D::PnTrianglesDivider >( l_pSubmesh ), true );
+		auto l_deadline = std::chrono::steady_clock::now() + std::chrono::seconds( 60 );
+
+		while ( !l_pMesh->IsOk() && std::chrono::steady_clock::now() < l_deadline )
+		{
+			std::this_thread::sleep_for( std::chrono::milliseconds( 1 ) );
+		}
+
+		ASSERT_TRUE( l_pMesh->IsOk() );
+		// A closed mesh: every face splits in four, every edge gets one new point.
+		l_uiPoints += l_uiFaces * 3 / 2;
+		l_uiFaces *= 4;
+		Trivet::MultiThreading::ScopedLock l_lock( m_pScene->GetMutex() );
+		EXPECT_EQ( l_uiPoints, l_pSubmesh->GetNbPoints() );
+		EXPECT_EQ( l_uiFaces, l_pSubmesh->GetNbFaces() );
+	}
+
+	int const l_iFramesNow = l_iFrames;
+
+	while ( l_iFrames < l_iFramesNow + 3 )
+	{
+		std::this_thread::yield();
+	}
+
+	l_bDone = true;
+	l_renderer.join();
+
+	for ( auto const & l_pGroup : l_pSubmesh->GetSmoothGroups() )
+	{
+		for ( auto const & l_pFace : l_pGroup->GetFaces() )
+		{
+			EXPECT_NEAR( 1.0f, l_pFace->GetFlatNormal().GetLength(), 1e-5f );
+		}
+	}
 }

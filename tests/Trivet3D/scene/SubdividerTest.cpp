@@ -506,6 +506,28 @@ TEST_F( Subdivider, SubmeshGoneBeforeTheRun )
 	EXPECT_TRUE( Logged( "***ERROR*** Subdivider :: Subdivide - The submesh has gone" ) );
 }
 
+// A threaded run whose frame event cannot be posted (the submesh has no shared owner) gives the lists back on
+// the worker: the division is not lost, and the submesh is free again.
+TEST_F( Subdivider, ThreadedRunWithoutItsEventGivesTheListsBack )
+{
+	Submesh l_submesh( 1 );
+	l_submesh.AddPoint( 0.0f, 0.0f, 0.0f );
+	l_submesh.AddPoint( 1.0f, 0.0f, 0.0f );
+	l_submesh.AddPoint( 0.0f, 1.0f, 0.0f );
+	ASSERT_TRUE( l_submesh.AddFace( 0, 1, 2, 0 ) );
+	std::shared_ptr< TestDivider > l_pDivider = std::make_shared< TestDivider >( &l_submesh );
+	l_pDivider->m_pass = &Subdivider::MidpointPass;
+	l_pDivider->Subdivide( P3( 0.0f, 0.0f, 0.0f ), true, true );
+	l_pDivider->WaitForThread();
+	EXPECT_TRUE( Logged( "***WARNING*** Subdivider :: Subdivide - The submesh is not held by a shared pointer, its buffers are not rebuilt" ) );
+	EXPECT_EQ( 4u, l_submesh.GetNbFaces() );
+	EXPECT_EQ( 6u, l_submesh.GetNbPoints() );
+	EXPECT_FALSE( l_submesh.IsDividing() );
+	FireQueue();
+	EXPECT_EQ( 0u, Initialisations() );
+	l_pDivider->Cleanup();
+}
+
 // Destroying or cleaning up a divider that is not held by a shared pointer waits for its worker, which
 // never runs on a half-destroyed divider.
 TEST_F( Subdivider, DestroyAndCleanupWaitForTheWorker )
@@ -566,40 +588,90 @@ TEST_F( Subdivider, ExceptionOnTheWorker )
 	EXPECT_EQ( 0u, Initialisations() );
 }
 
-// A thread-end function may start the next run; waiting covers it too.
-TEST_F( Subdivider, NextRunFromTheThreadEndFunction )
+// A run may start the next one from its thread-end function when there is no frame event (the worker gave
+// the lists back); with one, the submesh is dividing until its event has run, and a new run is refused
+// until then. Waiting covers chained runs too.
+TEST_F( Subdivider, NextRunFromTheEndOfTheLast )
 {
 	struct Chain
 	{
 		std::atomic< int > m_iEnds{ 0 };
+		bool m_bGenerate = false;
 
 		static void Called( void * p_pArg, Trivet3D::Subdivider * p_pDivider )
 		{
-			if ( ++static_cast< Chain * >( p_pArg )->m_iEnds < 3 )
+			Chain & l_chain = *static_cast< Chain * >( p_pArg );
+
+			if ( ++l_chain.m_iEnds < 3 || l_chain.m_bGenerate )
 			{
-				p_pDivider->Subdivide( P3( 0.0f, 0.0f, 0.0f ), true, true );
+				p_pDivider->Subdivide( P3( 0.0f, 0.0f, 0.0f ), l_chain.m_bGenerate, true );
 			}
 		}
 	};
 
-	Chain l_chain;
-	std::shared_ptr< TestDivider > l_pDivider = std::make_shared< TestDivider >( m_pSubmesh );
-	l_pDivider->m_pass = &Subdivider::MidpointPass;
-	l_pDivider->SetThreadEndFunction( &Chain::Called, &l_chain );
-	l_pDivider->Subdivide( P3( 0.0f, 0.0f, 0.0f ), true, true );
-	auto l_deadline = std::chrono::steady_clock::now() + std::chrono::seconds( 30 );
-
-	while ( l_chain.m_iEnds < 3 && std::chrono::steady_clock::now() < l_deadline )
+	// Without buffer generation: three runs chained by their thread-end functions.
 	{
+		Chain l_chain;
+		std::shared_ptr< TestDivider > l_pDivider = std::make_shared< TestDivider >( m_pSubmesh );
+		l_pDivider->m_pass = &Subdivider::MidpointPass;
+		l_pDivider->SetThreadEndFunction( &Chain::Called, &l_chain );
+		l_pDivider->Subdivide( P3( 0.0f, 0.0f, 0.0f ), false, true );
+		auto l_deadline = std::chrono::steady_clock::now() + std::chrono::seconds( 30 );
+
+		while ( l_chain.m_iEnds < 3 && std::chrono::steady_clock::now() < l_deadline )
+		{
+			l_pDivider->WaitForThread();
+		}
+
 		l_pDivider->WaitForThread();
+		EXPECT_EQ( 3, l_chain.m_iEnds );
+		EXPECT_EQ( 3, l_pDivider->m_iRuns );
+		EXPECT_EQ( 64u, m_pSubmesh->GetNbFaces() );
+		EXPECT_FALSE( m_pSubmesh->IsDividing() );
+		FireQueue();
+		EXPECT_EQ( 0u, Initialisations() );
 	}
 
-	l_pDivider->WaitForThread();
-	EXPECT_EQ( 3, l_chain.m_iEnds );
-	EXPECT_EQ( 3, l_pDivider->m_iRuns );
-	EXPECT_EQ( 64u, m_pSubmesh->GetNbFaces() );
-	FireQueue();
-	EXPECT_EQ( 3u, Initialisations() );
+	// With it: each thread-end function's run is refused; the host's next run, once the event has run, goes on.
+	{
+		Chain l_chain;
+		l_chain.m_bGenerate = true;
+		std::shared_ptr< TestDivider > l_pDivider = std::make_shared< TestDivider >( m_pSubmesh );
+		l_pDivider->m_pass = &Subdivider::MidpointPass;
+		l_pDivider->SetThreadEndFunction( &Chain::Called, &l_chain );
+		l_pDivider->Subdivide( P3( 0.0f, 0.0f, 0.0f ), true, true );
+		uint32_t l_uiFaces = 64u;
+
+		for ( int l_iRun = 1; l_iRun <= 2; ++l_iRun )
+		{
+			SCOPED_TRACE( l_iRun );
+			auto l_deadline = std::chrono::steady_clock::now() + std::chrono::seconds( 30 );
+
+			while ( l_chain.m_iEnds < l_iRun && std::chrono::steady_clock::now() < l_deadline )
+			{
+				l_pDivider->WaitForThread();
+			}
+
+			l_pDivider->WaitForThread();
+			EXPECT_EQ( l_iRun, l_chain.m_iEnds );
+			EXPECT_EQ( l_iRun, l_pDivider->m_iRuns );
+			EXPECT_TRUE( m_pSubmesh->IsDividing() );
+			EXPECT_EQ( l_uiFaces, m_pSubmesh->GetNbFaces() );
+			FireQueue();
+			l_uiFaces *= 4;
+			EXPECT_EQ( l_uiFaces, m_pSubmesh->GetNbFaces() );
+			EXPECT_EQ( size_t( l_iRun ), Initialisations() );
+
+			if ( l_iRun < 2 )
+			{
+				l_pDivider->Subdivide( P3( 0.0f, 0.0f, 0.0f ), true, true );
+			}
+		}
+
+		l_pDivider->WaitForThread();
+		EXPECT_FALSE( m_pSubmesh->IsDividing() );
+		EXPECT_TRUE( Logged( "***ERROR*** Subdivider :: Subdivide - A threaded subdivision of this submesh runs" ) );
+	}
 }
 
 TEST_F( Subdivider, FrameEvent )

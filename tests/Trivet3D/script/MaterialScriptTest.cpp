@@ -625,6 +625,53 @@ TEST_F( MaterialDirectives, AReusedNameAppendsItsPassesAndIsQueuedOnce )
 	EXPECT_EQ( Materials().GetQueuedCount(), 0u );
 }
 
+// A program block gives the pass its program without touching the renderer on the parser's thread: the
+// pass is rebound once, by the render thread's initialisation of the queued material.
+TEST_F( MaterialDirectives, AProgramIsBoundOnTheRenderThreadOnly )
+{
+	m_recording.Log().SetShaderPrograms( true );
+	m_recording.Log().Clear();
+	std::string l_strScript;
+
+	for ( std::string const l_strKeyword : { "gl_shader_program", "hl_shader_program", "cg_shader_program" } )
+	{
+		l_strScript += "material " + l_strKeyword + "\n{\n\tpass\n\t{\n\t\t" + l_strKeyword + "\n\t\t{\n\t\t\tvertex_program\n\t\t\t{\n\t\t\t}\n\t\t}\n\t}\n}\n";
+	}
+
+	ASSERT_TRUE( Parse( l_strScript, "programs.tmtl" ) );
+	EXPECT_EQ( Reports(), std::vector< std::string >() );
+	EXPECT_EQ( m_recording.Log().Count( "PassRenderer::Initialise" ), 0u );
+
+	for ( std::string const l_strName : { "gl_shader_program", "hl_shader_program", "cg_shader_program" } )
+	{
+		SCOPED_TRACE( l_strName );
+		MaterialPtr l_pMaterial = Find( l_strName );
+		ASSERT_TRUE( l_pMaterial && l_pMaterial->GetNbPasses() == 1u );
+		EXPECT_TRUE( l_pMaterial->GetPass( 0 )->HasShader() );
+		EXPECT_TRUE( Materials().IsQueued( l_strName ) );
+	}
+
+	std::thread::id l_renderThread;
+	std::thread l_thread( [&]()
+	{
+		l_renderThread = std::this_thread::get_id();
+		Materials().Update();
+	} );
+	l_thread.join();
+	std::size_t l_uiInitialised = 0;
+
+	for ( TrivetTest::RecordedCall const & l_call : m_recording.Log().Entries() )
+	{
+		if ( l_call.m_strCall == "PassRenderer::Initialise" )
+		{
+			EXPECT_EQ( l_call.m_threadId, l_renderThread );
+			++l_uiInitialised;
+		}
+	}
+
+	EXPECT_EQ( l_uiInitialised, 3u );
+}
+
 TEST_F( MaterialDirectives, WrittenMaterialsReadBackTheSame )
 {
 	std::string const l_strPng = TexturesFolder() + "/checker.png";

@@ -9,6 +9,10 @@
 #include "trivetutils/Colour.h"
 #include "trivetutils/Quaternion.h"
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 using Trivet::String;
 using Trivet::Math::Colour;
 using Trivet3D::SceneFileContextPtr;
@@ -233,6 +237,69 @@ TEST_F( SceneDirectives, RootNodesGoUnderTheNodeGivenToTheParse )
 	ASSERT_TRUE( Node( "Inner" ) );
 	EXPECT_EQ( Node( "Inner" )->GetParent(), l_pHolder.get() );
 	EXPECT_EQ( Node( "Deeper" )->GetParent(), Node( "Inner" ).get() );
+	ExpectAllInMainScene();
+}
+
+// A script parsed into a node of the scene another thread draws: the drawn scene changes only under its
+// lock (ThreadSanitizer sees any other access), and every script ends on the node.
+TEST_F( SceneDirectives, AScriptParsedIntoANodeOfTheDrawnScene )
+{
+	Trivet3D::SceneNodePtr l_pHolder = m_pMainScene->CreateSceneNode( "Holder" );
+	std::atomic< bool > l_bDone( false );
+	std::atomic< int > l_iFrames( 0 );
+	std::thread l_renderer( [&]()
+	{
+		while ( !l_bDone )
+		{
+			if ( m_pMainScene->HasChanged() )
+			{
+				m_pMainScene->CreateList( Trivet3D::eSmooth, false );
+			}
+
+			m_pMainScene->Render( Trivet3D::eTriangles, 0.0f );
+			++l_iFrames;
+			std::this_thread::sleep_for( std::chrono::microseconds( 50 ) );
+		}
+	} );
+	int const l_iScripts = 6;
+
+	for ( int i = 0; i < l_iScripts; ++i )
+	{
+		std::string const l_strIndex = std::to_string( i );
+		ASSERT_TRUE( Parse(
+			"scene_node Inner" + l_strIndex + "\n{\n\tposition 1 2 " + l_strIndex + "\n}\n"
+			"scene_node Deeper" + l_strIndex + "\n{\n\tattach_to Inner" + l_strIndex + "\n\tscale 2 2 2\n}\n"
+			"light L" + l_strIndex + "\n{\n\tparent Deeper" + l_strIndex + "\n\ttype point_light\n\tdiffuse 1 0 0\n}\n"
+			"object O" + l_strIndex + "\n{\n\tmesh M\n\t{\n\t\ttype custom\n\t\tsubmesh\n\t\t{\n"
+			"\t\t\tvertex 0 0 0\n\t\t\tvertex 1 0 0\n\t\t\tvertex 0 1 0\n"
+			"\t\t\tsmoothing_group\n\t\t\t{\n\t\t\t\tface 0 1 2\n\t\t\t}\n\t\t}\n\t}\n}\n",
+			"drawn" + l_strIndex + ".tscn", l_pHolder ) );
+	}
+
+	while ( l_iFrames < 5 )
+	{
+		std::this_thread::yield();
+	}
+
+	l_bDone = true;
+	l_renderer.join();
+	EXPECT_EQ( Reports(), std::vector< std::string >() );
+
+	for ( int i = 0; i < l_iScripts; ++i )
+	{
+		std::string const l_strIndex = std::to_string( i );
+		SCOPED_TRACE( l_strIndex );
+		ASSERT_TRUE( Node( "Inner" + l_strIndex ) && Node( "Deeper" + l_strIndex ) );
+		EXPECT_EQ( Node( "Inner" + l_strIndex )->GetParent(), l_pHolder.get() );
+		EXPECT_EQ( Node( "Inner" + l_strIndex )->GetPosition(), P3( 1.0f, 2.0f, float( i ) ) );
+		EXPECT_EQ( Node( "Deeper" + l_strIndex )->GetParent(), Node( "Inner" + l_strIndex ).get() );
+		ASSERT_TRUE( FindLight( "L" + l_strIndex ) );
+		EXPECT_EQ( FindLight( "L" + l_strIndex )->GetParent(), Node( "Deeper" + l_strIndex ).get() );
+		Trivet3D::GeometryPtr l_pGeometry = m_pMainScene->GetGeometry( "O" + l_strIndex );
+		ASSERT_TRUE( l_pGeometry );
+		EXPECT_EQ( l_pGeometry->GetParent(), l_pHolder.get() );
+	}
+
 	ExpectAllInMainScene();
 }
 
