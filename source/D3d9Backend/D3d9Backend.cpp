@@ -128,9 +128,19 @@ namespace Trivet3D
 
 	void D3d9Backend::RenderAmbientLight( Trivet::Math::Colour const & p_clColour )
 	{
-		if ( UseShaders() )
+		// An HLSL or Cg program takes the ambient light itself; without one, the fixed-function pipeline
+		// needs it (the device sets the use-shaders flag, which alone would leave every scene unlit by it).
+		ShaderProgramBase * l_pProgram = m_pCurrentProgram;
+		if ( UseShaders() && l_pProgram && ( l_pProgram->GetType() == ShaderProgramBase::eHlslShader || l_pProgram->GetType() == ShaderProgramBase::eCgShader ) )
 		{
-			// Shader programs take the ambient light once they can be compiled.
+			if ( Dx9ShaderProgram * l_pHlsl = dynamic_cast< Dx9ShaderProgram * >( l_pProgram ) )
+			{
+				l_pHlsl->SetAmbientLight( p_clColour.GetCoords() );
+			}
+			else if ( CgDx9ShaderProgram * l_pCg = dynamic_cast< CgDx9ShaderProgram * >( l_pProgram ) )
+			{
+				l_pCg->SetAmbientLight( p_clColour.GetCoords() );
+			}
 			return;
 		}
 		if ( m_pDevice )

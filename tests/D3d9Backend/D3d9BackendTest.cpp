@@ -7,6 +7,7 @@
 #include "D3d9Backend/Dx9TextureRenderer.h"
 #include "D3d9Backend/Dx9VertexBuffer.h"
 
+#include "support/BackendPluginCases.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
 
@@ -34,21 +35,6 @@
 
 namespace
 {
-	//! What a back-end plug-in's contract fixes: its file, the version it needs, its driver and its name.
-	struct PluginContract
-	{
-		std::string m_strName;
-		int m_iMajor;
-		int m_iMinor;
-		Trivet3D::RendererDriver::eDRIVER_TYPE m_eType;
-		std::string m_strDriverName;
-	};
-
-	std::vector< PluginContract > const s_contracts =
-	{
-		{ "D3d9Backend", 0, 5, Trivet3D::RendererDriver::eDirect3D9, "Direct3D 9 graphics renderer" },
-	};
-
 	void ExpectMatrix( glm::mat4 const & p_expected, D3DXMATRIX const & p_actual )
 	{
 		float const * l_pExpected = glm::value_ptr( p_expected );
@@ -59,37 +45,17 @@ namespace
 	}
 }
 
+// The contract from the table every back-end shares, then the plug-in loaded by the engine under its name.
 TEST( D3d9BackendPlugin, FollowsTheBackEndContract )
 {
-	for ( PluginContract const & l_contract : s_contracts )
-	{
-		SCOPED_TRACE( l_contract.m_strName );
-		std::string l_strPath = TrivetTest::BinaryFolder() + "/" + l_contract.m_strName + ".so";
-		void * l_pHandle = dlopen( l_strPath.c_str(), RTLD_NOW );
-		ASSERT_NE( nullptr, l_pHandle ) << dlerror();
-		auto l_pfnVersion = reinterpret_cast< void ( * )( Trivet3D::Version * ) >( dlsym( l_pHandle, "GetRequiredVersion" ) );
-		auto l_pfnRegister = reinterpret_cast< void ( * )( Trivet3D::Root * ) >( dlsym( l_pHandle, "RegisterPlugin" ) );
-		ASSERT_NE( nullptr, l_pfnVersion );
-		ASSERT_NE( nullptr, l_pfnRegister );
-		Trivet3D::Version l_version( 9, 9 );
-		l_pfnVersion( &l_version );
-		EXPECT_EQ( Trivet3D::Version( l_contract.m_iMajor, l_contract.m_iMinor ), l_version );
-		{
-			Trivet3D::Root l_root;
-			ASSERT_TRUE( l_root.LoadPlugin( Trivet3D::PluginBase::eRenderSystem, Trivet::Utils::Path( l_contract.m_strName ), Trivet::Utils::Path( TrivetTest::BinaryFolder() ) ) );
-			Trivet3D::RendererDriverPtr l_pDriver = l_root.GetRendererServer().GetRenderer( l_contract.m_eType );
-			ASSERT_TRUE( l_pDriver );
-			EXPECT_EQ( l_contract.m_strDriverName, l_pDriver->GetName() );
-			// A second registration is dropped: the first driver stays.
-			l_pfnRegister( &l_root );
-			EXPECT_EQ( l_pDriver, l_root.GetRendererServer().GetRenderer( l_contract.m_eType ) );
-			for ( auto l_eOther : { Trivet3D::RendererDriver::eOpenGl2, Trivet3D::RendererDriver::eOpenGl3, Trivet3D::RendererDriver::eDirect3D9 } )
-			{
-				EXPECT_EQ( l_eOther == l_contract.m_eType, bool( l_root.GetRendererServer().GetRenderer( l_eOther ) ) );
-			}
-		}
-		dlclose( l_pHandle );
-	}
+	TrivetTest::BackendPluginCase const * l_pCase = TrivetTest::FindBackendPluginCase( "D3d9Backend" );
+	ASSERT_NE( nullptr, l_pCase );
+	TrivetTest::CheckBackendPluginContract( *l_pCase );
+	Trivet3D::Root l_root;
+	ASSERT_TRUE( l_root.LoadPlugin( Trivet3D::PluginBase::eRenderSystem, Trivet::Utils::Path( l_pCase->m_szPlugin ), Trivet::Utils::Path( TrivetTest::BinaryFolder() ) ) );
+	Trivet3D::RendererDriverPtr l_pDriver = l_root.GetRendererServer().GetRenderer( Trivet3D::RendererDriver::eDirect3D9 );
+	ASSERT_TRUE( l_pDriver );
+	EXPECT_EQ( Trivet::String( l_pCase->m_szDriverName ), l_pDriver->GetName() );
 }
 
 TEST( D3d9BackendEnum, TablesGiveDirect3DValues )
