@@ -145,7 +145,7 @@ public:
 	virtual HRESULT SetStreamSource( UINT p_uiStream, IDirect3DVertexBuffer9 * p_pBuffer, UINT p_uiOffset, UINT p_uiStride ) = 0;
 	virtual HRESULT SetIndices( IDirect3DIndexBuffer9 * p_pBuffer ) = 0;
 	virtual HRESULT SetVertexDeclaration( IDirect3DVertexDeclaration9 * p_pDeclaration ) = 0;
-	//! Shaders need compiled code, which this layer cannot make yet: creation is refused.
+	//! Shaders are made from the code buffers of D3DXCompileShader; a stage left unset draws with fixed function.
 	virtual HRESULT CreateVertexShader( DWORD const * p_pFunction, IDirect3DVertexShader9 ** p_ppShader ) = 0;
 	virtual HRESULT CreatePixelShader( DWORD const * p_pFunction, IDirect3DPixelShader9 ** p_ppShader ) = 0;
 	virtual HRESULT SetVertexShader( IDirect3DVertexShader9 * p_pShader ) = 0;

@@ -1,6 +1,7 @@
 #include "D3d9Layer/D3d9Device.h"
 
 #include "D3d9Layer/D3d9Resources.h"
+#include "D3d9Layer/D3d9Shaders.h"
 #include "D3d9Layer/D3d9SwapChain.h"
 
 #include "GlxLayer/GlxSurface.h"
@@ -92,6 +93,7 @@ namespace Trivet
 			Assign< IndexBuffer >( m_pIndices, nullptr );
 			Assign< VertexDeclaration >( m_pDeclaration, nullptr );
 			Assign< Surface >( m_pRenderTarget, nullptr );
+			_releaseShaders();
 			m_pImplicit->Release();
 		}
 
@@ -692,35 +694,50 @@ namespace Trivet
 			return D3D_OK;
 		}
 
-		HRESULT Device::CreateVertexShader( DWORD const *, IDirect3DVertexShader9 ** p_ppShader )
+		HRESULT Device::CreateVertexShader( DWORD const * p_pFunction, IDirect3DVertexShader9 ** p_ppShader )
 		{
-			if ( p_ppShader )
+			if ( !p_ppShader )
 			{
-				*p_ppShader = nullptr;
+				return D3DERR_INVALIDCALL;
 			}
-			LogError( "CreateVertexShader: shaders are not supported yet" );
-			return D3DERR_NOTAVAILABLE;
+			*p_ppShader = nullptr;
+			auto l_pCompiled = FindCompiledShader( p_pFunction );
+			if ( !l_pCompiled || l_pCompiled->GetStage() != Shader::eSTAGE::eVERTEX )
+			{
+				LogError( "CreateVertexShader: the code is not a vertex shader compiled by D3DXCompileShader" );
+				return D3DERR_INVALIDCALL;
+			}
+			*p_ppShader = new VertexShader( m_pCore, std::move( l_pCompiled ) );
+			return D3D_OK;
 		}
 
-		HRESULT Device::CreatePixelShader( DWORD const *, IDirect3DPixelShader9 ** p_ppShader )
+		HRESULT Device::CreatePixelShader( DWORD const * p_pFunction, IDirect3DPixelShader9 ** p_ppShader )
 		{
-			if ( p_ppShader )
+			if ( !p_ppShader )
 			{
-				*p_ppShader = nullptr;
+				return D3DERR_INVALIDCALL;
 			}
-			LogError( "CreatePixelShader: shaders are not supported yet" );
-			return D3DERR_NOTAVAILABLE;
+			*p_ppShader = nullptr;
+			auto l_pCompiled = FindCompiledShader( p_pFunction );
+			if ( !l_pCompiled || l_pCompiled->GetStage() != Shader::eSTAGE::eFRAGMENT )
+			{
+				LogError( "CreatePixelShader: the code is not a pixel shader compiled by D3DXCompileShader" );
+				return D3DERR_INVALIDCALL;
+			}
+			*p_ppShader = new PixelShader( m_pCore, std::move( l_pCompiled ) );
+			return D3D_OK;
 		}
 
 		HRESULT Device::SetVertexShader( IDirect3DVertexShader9 * p_pShader )
 		{
-			// No shader can exist: only the fixed-function pipeline (null) is accepted.
-			return p_pShader ? D3DERR_INVALIDCALL : D3D_OK;
+			Assign( m_pVertexShader, static_cast< VertexShader * >( p_pShader ) );
+			return D3D_OK;
 		}
 
 		HRESULT Device::SetPixelShader( IDirect3DPixelShader9 * p_pShader )
 		{
-			return p_pShader ? D3DERR_INVALIDCALL : D3D_OK;
+			Assign( m_pPixelShader, static_cast< PixelShader * >( p_pShader ) );
+			return D3D_OK;
 		}
 	}
 }

@@ -15,6 +15,8 @@ namespace Trivet
 		class VertexBuffer;
 		class IndexBuffer;
 		class VertexDeclaration;
+		class VertexShader;
+		class PixelShader;
 
 		//! The device: records Direct3D state and applies it to OpenGL fixed function at each draw and clear.
 		class Device : public RefCounted< IDirect3DDevice9 >
@@ -77,6 +79,11 @@ namespace Trivet
 			//! Points the vertex arrays at stream 0; false when the declaration needs what is not bound.
 			bool _applyVertexArrays( INT p_iBaseVertex );
 			void _disableVertexArrays();
+			//! Binds the set shader stages (an unset stage stays fixed function); false when none is set.
+			bool _applyShaders();
+			//! Points generic vertex attributes at stream 0 by semantic, for a vertex shader.
+			bool _applyShaderInputs( INT p_iBaseVertex );
+			void _releaseShaders();
 			D3DMATRIX * _findTransform( D3DTRANSFORMSTATETYPE p_eState );
 
 		private:
@@ -112,6 +119,10 @@ namespace Trivet
 			IndexBuffer * m_pIndices;
 			VertexDeclaration * m_pDeclaration;
 			bool m_bHasClipControl;
+			VertexShader * m_pVertexShader = nullptr;
+			PixelShader * m_pPixelShader = nullptr;
+			unsigned m_uiPipeline = 0;
+			unsigned m_uiShaderAttributes = 0;
 		};
 	}
 }

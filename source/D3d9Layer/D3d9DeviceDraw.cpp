@@ -505,18 +505,27 @@ namespace Trivet
 			_applyRasterState();
 			_applyTextures();
 			_applyTransformsAndLights();
-			if ( _applyVertexArrays( p_iBaseVertexIndex ) )
+			bool l_bShaders = _applyShaders();
+			bool l_bInputs = m_pVertexShader ? _applyShaderInputs( p_iBaseVertexIndex ) : _applyVertexArrays( p_iBaseVertexIndex );
+			if ( l_bInputs )
 			{
 				glBindBuffer( GL_ELEMENT_ARRAY_BUFFER, l_indices.GetName() );
 				glDrawElements( l_mode, GLsizei( l_uiCount ), l_uiIndexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, reinterpret_cast< GLvoid const * >( std::size_t( p_uiStartIndex ) * l_uiIndexSize ) );
 			}
-			else
+			if ( l_bShaders )
 			{
-				_disableVertexArrays();
-				return D3DERR_INVALIDCALL;
+				glBindProgramPipeline( 0 );
 			}
+			for ( GLuint l_location = 0; l_location < 16; ++l_location )
+			{
+				if ( m_uiShaderAttributes & ( 1u << l_location ) )
+				{
+					glDisableVertexAttribArray( l_location );
+				}
+			}
+			m_uiShaderAttributes = 0;
 			_disableVertexArrays();
-			return D3D_OK;
+			return l_bInputs ? D3D_OK : D3DERR_INVALIDCALL;
 		}
 	}
 }

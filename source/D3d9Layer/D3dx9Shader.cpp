@@ -1,6 +1,7 @@
 #include "D3d9Layer/D3dx9Shader.h"
 
 #include "D3d9Layer/D3d9Core.h"
+#include "D3d9Layer/D3dx9ConstantTable.h"
 
 #include <cstring>
 #include <new>
@@ -37,6 +38,14 @@ namespace
 	constexpr DWORD MaxBufferSize = 1u << 28;
 }
 
+namespace Trivet
+{
+	namespace D3d9
+	{
+		HRESULT CompileHlsl( LPCSTR p_pSource, UINT p_uiLength, LPCSTR p_pFunctionName, LPCSTR p_pProfile, ID3DXBuffer ** p_ppShader, ID3DXBuffer ** p_ppErrorMsgs, ID3DXConstantTable ** p_ppConstantTable );
+	}
+}
+
 HRESULT D3DXCreateBuffer( DWORD p_dwSize, ID3DXBuffer ** p_ppBuffer )
 {
 	if ( !p_ppBuffer || p_dwSize > MaxBufferSize )
@@ -47,7 +56,7 @@ HRESULT D3DXCreateBuffer( DWORD p_dwSize, ID3DXBuffer ** p_ppBuffer )
 	return D3D_OK;
 }
 
-HRESULT D3DXCompileShader( LPCSTR p_pSource, UINT, D3DXMACRO const *, ID3DXInclude *, LPCSTR p_pFunctionName, LPCSTR p_pProfile, DWORD
+HRESULT D3DXCompileShader( LPCSTR p_pSource, UINT p_uiLength, D3DXMACRO const *, ID3DXInclude *, LPCSTR p_pFunctionName, LPCSTR p_pProfile, DWORD
 	, ID3DXBuffer ** p_ppShader, ID3DXBuffer ** p_ppErrorMsgs, ID3DXConstantTable ** p_ppConstantTable )
 {
 	if ( p_ppShader )
@@ -66,13 +75,7 @@ HRESULT D3DXCompileShader( LPCSTR p_pSource, UINT, D3DXMACRO const *, ID3DXInclu
 	{
 		return D3DERR_INVALIDCALL;
 	}
-	std::string l_strText = std::string( "D3DXCompileShader: HLSL compilation is not available (entry point " ) + p_pFunctionName + ", profile " + p_pProfile + ")";
-	Trivet::D3d9::LogError( l_strText );
-	if ( p_ppErrorMsgs && SUCCEEDED( D3DXCreateBuffer( DWORD( l_strText.size() + 1 ), p_ppErrorMsgs ) ) )
-	{
-		std::memcpy( ( *p_ppErrorMsgs )->GetBufferPointer(), l_strText.c_str(), l_strText.size() + 1 );
-	}
-	return D3DXERR_INVALIDDATA;
+	return Trivet::D3d9::CompileHlsl( p_pSource, p_uiLength, p_pFunctionName, p_pProfile, p_ppShader, p_ppErrorMsgs, p_ppConstantTable );
 }
 
 LPCSTR D3DXGetVertexShaderProfile( IDirect3DDevice9 * p_pDevice )

@@ -1,11 +1,56 @@
 #pragma once
 
-// D3DX 9's shader entry points. HLSL compilation is not available in this layer yet: D3DXCompileShader
-// fails with D3DXERR_INVALIDDATA and an error text in the error buffer.
+// D3DX 9's shader entry points. D3DXCompileShader compiles HLSL through the shader translator; the code
+// buffer it gives names the compiled stage for CreateVertexShader and CreatePixelShader.
 
 #include "D3d9Layer/D3dx9Math.h"
 
 typedef LPCSTR D3DXHANDLE;
+
+enum D3DXREGISTER_SET
+{
+	D3DXRS_BOOL = 0,
+	D3DXRS_INT4 = 1,
+	D3DXRS_FLOAT4 = 2,
+	D3DXRS_SAMPLER = 3,
+};
+
+enum D3DXPARAMETER_CLASS
+{
+	D3DXPC_SCALAR = 0,
+	D3DXPC_VECTOR = 1,
+	D3DXPC_MATRIX_ROWS = 2,
+	D3DXPC_MATRIX_COLUMNS = 3,
+	D3DXPC_OBJECT = 4,
+	D3DXPC_STRUCT = 5,
+};
+
+enum D3DXPARAMETER_TYPE
+{
+	D3DXPT_VOID = 0,
+	D3DXPT_BOOL = 1,
+	D3DXPT_INT = 2,
+	D3DXPT_FLOAT = 3,
+	D3DXPT_SAMPLER = 10,
+	D3DXPT_SAMPLER1D = 11,
+	D3DXPT_SAMPLER2D = 12,
+};
+
+struct D3DXCONSTANT_DESC
+{
+	LPCSTR Name;
+	D3DXREGISTER_SET RegisterSet;
+	UINT RegisterIndex;
+	UINT RegisterCount;
+	D3DXPARAMETER_CLASS Class;
+	D3DXPARAMETER_TYPE Type;
+	UINT Rows;
+	UINT Columns;
+	UINT Elements;
+	UINT StructMembers;
+	UINT Bytes;
+	void const * DefaultValue;
+};
 
 struct D3DXMACRO
 {
@@ -32,6 +77,8 @@ class D3D9_LAYER_API ID3DXConstantTable : public IUnknown
 public:
 	//! The handle of a top-level constant (p_hParent null), or null when there is none of that name.
 	virtual D3DXHANDLE GetConstantByName( D3DXHANDLE p_hParent, LPCSTR p_pName ) = 0;
+	//! The description of a constant (*p_puiCount is 1 on return; struct members are constants of their own).
+	virtual HRESULT GetConstantDesc( D3DXHANDLE p_hConstant, D3DXCONSTANT_DESC * p_pDesc, UINT * p_puiCount ) = 0;
 	virtual HRESULT SetMatrix( IDirect3DDevice9 * p_pDevice, D3DXHANDLE p_hConstant, D3DXMATRIX const * p_pMatrix ) = 0;
 	virtual HRESULT SetMatrixArray( IDirect3DDevice9 * p_pDevice, D3DXHANDLE p_hConstant, D3DXMATRIX const * p_pMatrices, UINT p_uiCount ) = 0;
 	virtual HRESULT SetInt( IDirect3DDevice9 * p_pDevice, D3DXHANDLE p_hConstant, INT p_iValue ) = 0;
@@ -45,7 +92,7 @@ public:
 extern "C"
 {
 	D3D9_LAYER_API HRESULT D3DXCreateBuffer( DWORD p_dwSize, ID3DXBuffer ** p_ppBuffer );
-	//! Fails: *p_ppShader and *p_ppConstantTable are null, *p_ppErrorMsgs (when asked) holds the reason.
+	//! On failure *p_ppShader and *p_ppConstantTable are null and *p_ppErrorMsgs (when asked) holds the compiler's message.
 	D3D9_LAYER_API HRESULT D3DXCompileShader( LPCSTR p_pSource, UINT p_uiLength, D3DXMACRO const * p_pDefines, ID3DXInclude * p_pInclude, LPCSTR p_pFunctionName, LPCSTR p_pProfile, DWORD p_dwFlags
 		, ID3DXBuffer ** p_ppShader, ID3DXBuffer ** p_ppErrorMsgs, ID3DXConstantTable ** p_ppConstantTable );
 	D3D9_LAYER_API LPCSTR D3DXGetVertexShaderProfile( IDirect3DDevice9 * p_pDevice );

@@ -610,7 +610,8 @@ TEST_F( D3d9Device, ShaderCompilationFailsWithItsReason )
 	ID3DXBuffer * l_pCode = nullptr;
 	ID3DXBuffer * l_pErrors = nullptr;
 	ID3DXConstantTable * l_pTable = nullptr;
-	char const l_source[] = "float4 mainVS( float4 p : POSITION ) : POSITION { return p; }";
+	// No function of the entry point's name: the compiler's message names it.
+	char const l_source[] = "float4 otherVS( float4 p : POSITION ) : POSITION { return p; }";
 	EXPECT_EQ( D3DXERR_INVALIDDATA, D3DXCompileShader( l_source, sizeof( l_source ) - 1, nullptr, nullptr, "mainVS", D3DXGetVertexShaderProfile( m_pDevice ), 0, &l_pCode, &l_pErrors, &l_pTable ) );
 	EXPECT_EQ( nullptr, l_pCode );
 	EXPECT_EQ( nullptr, l_pTable );
