@@ -1,5 +1,9 @@
 #include "D3d9Backend/Dx9Pipeline.h"
 
+#include "D3d9Backend/Dx9ShaderObject.h"
+#include "D3d9Backend/Dx9ShaderProgram.h"
+#include "D3d9Layer/D3dx9Shader.h"
+
 #include "D3d9Backend/D3d9Backend.h"
 #include "D3d9Backend/Dx9Enum.h"
 
@@ -225,20 +229,43 @@ namespace Trivet3D
 
 	void Dx9Pipeline::_computeProjectionModelView()
 	{
-		D3DXMatrixMultiply( &sm_projectionModelView, &_top( eProjection ), &_top( eModelView ) );
+		// Row vectors: v.ModelView.Projection, so that mul( v, ProjectionModelViewMatrix ) places v as the
+		// fixed-function pipeline does.
+		D3DXMatrixMultiply( &sm_projectionModelView, &_top( eModelView ), &_top( eProjection ) );
 	}
 
 	void Dx9Pipeline::_applyProjection()
 	{
+		_applyHlslMatrix( "ProjectionMatrix", _top( eProjection ) );
 	}
 
 	void Dx9Pipeline::_applyModelView()
 	{
+		_applyHlslMatrix( "ModelViewMatrix", _top( eModelView ) );
 	}
 
 	void Dx9Pipeline::_applyProjectionModelView()
 	{
 		_computeProjectionModelView();
+		_applyHlslMatrix( "ProjectionModelViewMatrix", sm_projectionModelView );
+	}
+
+	void Dx9Pipeline::_applyHlslMatrix( char const * p_szName, D3DXMATRIX const & p_matrix )
+	{
+		// The constant is looked up in the current table each time: a table of a deleted program may
+		// share its address with a new one, so handles are not kept by table.
+		D3d9Backend * l_pBackend = D3d9Backend::GetSingletonPtr();
+		Dx9ShaderProgram * l_pProgram = l_pBackend ? l_pBackend->GetCurrentShaderProgram() : nullptr;
+		auto l_pStage = l_pProgram ? std::dynamic_pointer_cast< Dx9ShaderObject >( l_pProgram->GetVertexProgram() ) : nullptr;
+		ID3DXConstantTable * l_pTable = l_pStage ? l_pStage->GetInputConstants() : nullptr;
+		if ( !l_pTable || !l_pProgram->IsLinked() )
+		{
+			return;
+		}
+		if ( D3DXHANDLE l_hConstant = l_pTable->GetConstantByName( nullptr, p_szName ) )
+		{
+			l_pTable->SetMatrix( D3d9Backend::GetDevice(), l_hConstant, &p_matrix );
+		}
 	}
 
 	void Dx9Pipeline::_cgApplyProjection()

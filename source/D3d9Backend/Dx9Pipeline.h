@@ -55,6 +55,8 @@ namespace Trivet3D
 		static D3DXMATRIX & _top( int p_iMode );
 		static void _setTransform( int p_iMode );
 		static void _computeProjectionModelView();
+		//! Sets the matrix constant of that name of the current HLSL program's vertex stage, when it has one.
+		static void _applyHlslMatrix( char const * p_szName, D3DXMATRIX const & p_matrix );
 
 	private:
 		static std::vector< D3DXMATRIX > sm_stacks[MatrixModeCount];
