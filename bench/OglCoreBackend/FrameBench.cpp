@@ -287,6 +287,7 @@ namespace
 		{
 			TrivetBench::RegisterFrameBenchmarks( "OglCoreBackend", 1 );
 			TrivetBench::RegisterFrameBenchmarks( "OglCompatBackend", 0 );
+			TrivetBench::RegisterFrameBenchmarks( "D3d9Backend", 2 );
 			benchmark::RegisterBenchmark( "PlainGl", PlainFrames )->Arg( 100 )->Arg( 1000 )->Arg( 10000 )->Unit( benchmark::kMillisecond )->UseRealTime();
 		}
 	} const s_registration;

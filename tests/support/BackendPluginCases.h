@@ -35,6 +35,7 @@ namespace TrivetTest
 		{
 			{ "OglCompatBackend", Trivet3D::RendererDriver::eOpenGl2, "OpenGL 2.x graphics driver", 0, 5 },
 			{ "OglCoreBackend", Trivet3D::RendererDriver::eOpenGl3, "OpenGL 3.x graphics driver", 0, 5 },
+			{ "D3d9Backend", Trivet3D::RendererDriver::eDirect3D9, "Direct3D 9 graphics renderer", 0, 5 },
 		};
 		return s_cases;
 	}
