@@ -120,6 +120,12 @@ namespace Trivet3D
 
 		struct ValueViews;
 
+		//! Floats of a binary record after its three indices.
+		static constexpr uint32_t RecordValueCount = 24;
+
+		//! The values of a binary record after its indices: corner normals, tangents, texture coordinates.
+		void _setRecordValues( float const * p_pValues );
+
 		float * _values( uint32_t p_uiValue ) { return m_arrayValues[p_uiValue]; }
 		float const * _values( uint32_t p_uiValue )const { return m_arrayValues[p_uiValue]; }
 		//! The point viewing the value, made with the others on the first call.
