@@ -76,8 +76,8 @@ namespace Trivet3D
 		, Textable()
 		, m_vertex{ p_a, p_b, p_c }
 		, m_arrayValues{}
-		, m_pViews( nullptr )
 		, m_bCenterComputed( false )
+		, m_pViews( nullptr )
 	{
 		FacesCount++;
 	}
@@ -87,8 +87,8 @@ namespace Trivet3D
 		, Textable()
 		, MemoryTraced< Face >( p_other )
 		, m_vertex{ p_other.m_vertex[0], p_other.m_vertex[1], p_other.m_vertex[2] }
-		, m_pViews( nullptr )
 		, m_bCenterComputed( p_other.m_bCenterComputed )
+		, m_pViews( nullptr )
 	{
 		std::copy_n( &p_other.m_arrayValues[0][0], eValueCount * 3, &m_arrayValues[0][0] );
 		FacesCount++;

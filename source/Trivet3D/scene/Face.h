@@ -136,8 +136,9 @@ namespace Trivet3D
 		Vertex m_vertex[3];
 		//! Flat normal and tangent, smooth normals and tangents of corners 0 to 2, then the cached centre.
 		mutable float m_arrayValues[eValueCount][3];
+		//! Beside the values, where the padding before the pointer would be.
+		mutable bool m_bCenterComputed;
 		//! Points viewing the values, made when one is first asked for.
 		mutable std::atomic< ValueViews * > m_pViews;
-		mutable bool m_bCenterComputed;
 	};
 }
