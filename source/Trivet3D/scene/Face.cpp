@@ -76,8 +76,8 @@ namespace Trivet3D
 		, Textable()
 		, m_vertex{ p_a, p_b, p_c }
 		, m_arrayValues{}
-		, m_pViews( nullptr )
 		, m_bCenterComputed( false )
+		, m_pViews( nullptr )
 	{
 		FacesCount++;
 	}
@@ -87,8 +87,8 @@ namespace Trivet3D
 		, Textable()
 		, MemoryTraced< Face >( p_other )
 		, m_vertex{ p_other.m_vertex[0], p_other.m_vertex[1], p_other.m_vertex[2] }
-		, m_pViews( nullptr )
 		, m_bCenterComputed( p_other.m_bCenterComputed )
+		, m_pViews( nullptr )
 	{
 		std::copy_n( &p_other.m_arrayValues[0][0], eValueCount * 3, &m_arrayValues[0][0] );
 		FacesCount++;
@@ -279,24 +279,31 @@ namespace Trivet3D
 	bool Face::Load( BinaryReader & p_reader )
 	{
 		// Normals, tangents and texture coordinates of the three corners, as one block.
-		float l_values[24];
-		bool l_bReturn = p_reader.ReadFloats( l_values, 24, "face record" );
+		float l_values[RecordValueCount];
+		bool l_bReturn = p_reader.ReadFloats( l_values, RecordValueCount, "face record" );
 
 		if ( l_bReturn )
 		{
-			for ( uint32_t i = 0; i < 3; ++i )
-			{
-				float * l_pVertex = m_vertex[i].ptr();
-				std::copy_n( &l_values[i * 3], 3, l_pVertex + 3 );
-				std::copy_n( &l_values[9 + i * 3], 3, l_pVertex + 6 );
-				std::copy_n( &l_values[18 + i * 2], 2, l_pVertex + 9 );
-				std::copy_n( &l_values[i * 3], 3, _values( eSmoothNormals + i ) );
-				std::copy_n( &l_values[9 + i * 3], 3, _values( eSmoothTangents + i ) );
-			}
+			_setRecordValues( l_values );
 		}
 
 		m_bCenterComputed = false;
 		return l_bReturn;
+	}
+
+	void Face::_setRecordValues( float const * p_pValues )
+	{
+		for ( uint32_t i = 0; i < 3; ++i )
+		{
+			float * l_pVertex = m_vertex[i].ptr();
+			std::copy_n( &p_pValues[i * 3], 3, l_pVertex + 3 );
+			std::copy_n( &p_pValues[9 + i * 3], 3, l_pVertex + 6 );
+			std::copy_n( &p_pValues[18 + i * 2], 2, l_pVertex + 9 );
+			std::copy_n( &p_pValues[i * 3], 3, _values( eSmoothNormals + i ) );
+			std::copy_n( &p_pValues[9 + i * 3], 3, _values( eSmoothTangents + i ) );
+		}
+
+		m_bCenterComputed = false;
 	}
 
 	bool Face::Write( File & p_file )const

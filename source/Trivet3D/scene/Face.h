@@ -120,6 +120,12 @@ namespace Trivet3D
 
 		struct ValueViews;
 
+		//! Floats of a binary record after its three indices.
+		static constexpr uint32_t RecordValueCount = 24;
+
+		//! The values of a binary record after its indices: corner normals, tangents, texture coordinates.
+		void _setRecordValues( float const * p_pValues );
+
 		float * _values( uint32_t p_uiValue ) { return m_arrayValues[p_uiValue]; }
 		float const * _values( uint32_t p_uiValue )const { return m_arrayValues[p_uiValue]; }
 		//! The point viewing the value, made with the others on the first call.
@@ -130,8 +136,9 @@ namespace Trivet3D
 		Vertex m_vertex[3];
 		//! Flat normal and tangent, smooth normals and tangents of corners 0 to 2, then the cached centre.
 		mutable float m_arrayValues[eValueCount][3];
+		//! Beside the values, where the padding before the pointer would be.
+		mutable bool m_bCenterComputed;
 		//! Points viewing the values, made when one is first asked for.
 		mutable std::atomic< ValueViews * > m_pViews;
-		mutable bool m_bCenterComputed;
 	};
 }

@@ -9,6 +9,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <memory>
+#include <new>
 
 using namespace Trivet;
 using namespace Trivet::Math;
@@ -18,6 +21,49 @@ namespace Trivet3D
 {
 	namespace
 	{
+		//! Words of a binary face record: three point indices, then the values.
+		uint32_t const RecordWords = Face::RecordSize / sizeof( uint32_t );
+		//! Face records read at once.
+		uint32_t const RecordChunk = 4096;
+
+		//! Faces built in place in one block, freed with the last face handed out.
+		class FaceBlock
+		{
+		public:
+			explicit FaceBlock( uint32_t p_uiCapacity )
+				: m_pFaces( std::allocator< Face >().allocate( p_uiCapacity ) )
+				, m_uiCapacity( p_uiCapacity )
+				, m_uiCount( 0 )
+			{
+			}
+
+			FaceBlock( FaceBlock const & ) = delete;
+			FaceBlock & operator=( FaceBlock const & ) = delete;
+
+			~FaceBlock()
+			{
+				for ( uint32_t i = 0; i < m_uiCount; ++i )
+				{
+					m_pFaces[i].~Face();
+				}
+
+				std::allocator< Face >().deallocate( m_pFaces, m_uiCapacity );
+			}
+
+			//! Callers add at most the capacity.
+			Face & Add( IdPoint< float, 3 > const & p_a, IdPoint< float, 3 > const & p_b, IdPoint< float, 3 > const & p_c )
+			{
+				Face * l_pReturn = new ( m_pFaces + m_uiCount ) Face( p_a, p_b, p_c );
+				++m_uiCount;
+				return *l_pReturn;
+			}
+
+		private:
+			Face * m_pFaces;
+			uint32_t m_uiCapacity;
+			uint32_t m_uiCount;
+		};
+
 		// Raw float arithmetic, in the order and the precision of the Point operations.
 		inline float Dot( float const * p_a, float const * p_b )
 		{
@@ -233,22 +279,34 @@ namespace Trivet3D
 			m_faces.reserve( m_faces.size() + l_uiCount );
 		}
 
-		for ( uint32_t i = 0; i < l_uiCount && l_bReturn; ++i )
+		if ( l_bReturn && l_uiCount )
 		{
-			uint32_t l_uiIndices[3] = {};
-			l_bReturn = p_reader.ReadUInts( l_uiIndices, 3, "face point index" );
+			// One block holds every face of the record; the faces read so far stay in the group on an error.
+			std::shared_ptr< FaceBlock > l_pBlock = std::make_shared< FaceBlock >( l_uiCount );
+			Submesh::IdPointPtrArray const & l_points = m_pSubmesh->GetPoints();
+			std::vector< uint32_t > l_arrayRecords( size_t( std::min( l_uiCount, RecordChunk ) ) * RecordWords );
 
-			if ( l_bReturn )
+			for ( uint32_t l_uiFirst = 0; l_uiFirst < l_uiCount && l_bReturn; l_uiFirst += RecordChunk )
 			{
-				FacePtr l_pFace = m_pSubmesh->AddFace( l_uiIndices[0], l_uiIndices[1], l_uiIndices[2], *this );
+				uint32_t const l_uiChunk = std::min( RecordChunk, l_uiCount - l_uiFirst );
+				l_bReturn = p_reader.ReadUInts( l_arrayRecords.data(), l_uiChunk * RecordWords, "face record" );
 
-				if ( !l_pFace )
+				for ( uint32_t j = 0; j < l_uiChunk && l_bReturn; ++j )
 				{
-					l_bReturn = p_reader.Fail( String( "face " ) + ( String() << i ) + " of group " + ( String() << m_uiGroupID ) + " uses point " + ( String() << std::max( { l_uiIndices[0], l_uiIndices[1], l_uiIndices[2] } ) ) + " of " + ( String() << m_pSubmesh->GetNbPoints() ) );
-				}
-				else
-				{
-					l_bReturn = l_pFace->Load( p_reader );
+					uint32_t const * l_pRecord = &l_arrayRecords[size_t( j ) * RecordWords];
+
+					if ( std::max( { l_pRecord[0], l_pRecord[1], l_pRecord[2] } ) >= l_points.size() )
+					{
+						l_bReturn = p_reader.Fail( String( "face " ) + ( String() << ( l_uiFirst + j ) ) + " of group " + ( String() << m_uiGroupID ) + " uses point " + ( String() << std::max( { l_pRecord[0], l_pRecord[1], l_pRecord[2] } ) ) + " of " + ( String() << m_pSubmesh->GetNbPoints() ) );
+					}
+					else
+					{
+						float l_values[Face::RecordValueCount];
+						std::memcpy( l_values, l_pRecord + 3, sizeof( l_values ) );
+						Face & l_face = l_pBlock->Add( *l_points[l_pRecord[0]], *l_points[l_pRecord[1]], *l_points[l_pRecord[2]] );
+						l_face._setRecordValues( l_values );
+						m_faces.push_back( FacePtr( l_pBlock, &l_face ) );
+					}
 				}
 			}
 		}

@@ -129,23 +129,40 @@ namespace Trivet3D
 
 	Submesh::~Submesh()
 	{
-		// Faces that outlive their last group would view a buffer that is about to go.
+		// Faces that outlive their last group would view a buffer that is about to go. Faces loaded together
+		// share one owner: a run of faces of one owner outlives the groups when the owner is held more often
+		// than the run holds it (an owner split into several runs is unlinked, which is always safe).
 		for ( SmoothingGroupPtr const & l_pGroup : m_smoothGroups )
 		{
 			if ( l_pGroup.use_count() == 1 )
 			{
-				for ( FacePtr const & l_pFace : l_pGroup->GetFaces() )
+				SmoothingGroup::FacePtrArray const & l_faces = l_pGroup->GetFaces();
+
+				for ( size_t l_uiFirst = 0; l_uiFirst < l_faces.size(); )
 				{
-					if ( l_pFace.use_count() > 1 )
+					FacePtr const & l_pFirst = l_faces[l_uiFirst];
+					size_t l_uiEnd = l_uiFirst + 1;
+
+					while ( l_uiEnd < l_faces.size() && !l_pFirst.owner_before( l_faces[l_uiEnd] ) && !l_faces[l_uiEnd].owner_before( l_pFirst ) )
 					{
-						for ( uint32_t k = 0; k < 3; ++k )
+						++l_uiEnd;
+					}
+
+					if ( l_pFirst && size_t( l_pFirst.use_count() ) > l_uiEnd - l_uiFirst )
+					{
+						for ( size_t i = l_uiFirst; i < l_uiEnd; ++i )
 						{
-							if ( !l_pFace->GetVertex( k ).OwnsBlock() )
+							for ( uint32_t k = 0; k < 3; ++k )
 							{
-								l_pFace->GetVertex( k ).UnlinkCoords();
+								if ( l_faces[i] && !l_faces[i]->GetVertex( k ).OwnsBlock() )
+								{
+									l_faces[i]->GetVertex( k ).UnlinkCoords();
+								}
 							}
 						}
 					}
+
+					l_uiFirst = l_uiEnd;
 				}
 			}
 		}
@@ -669,11 +686,19 @@ namespace Trivet3D
 		{
 			std::vector< float > l_arrayCoords( size_t( l_uiCount ) * 3 );
 			l_bReturn = p_reader.ReadFloats( l_arrayCoords.data(), l_uiCount * 3, "points" );
-			m_points.reserve( l_uiCount );
-
-			for ( uint32_t i = 0; i < l_uiCount && l_bReturn; ++i )
+			if ( l_bReturn && l_uiCount )
 			{
-				AddPoint( &l_arrayCoords[size_t( i ) * 3] );
+				// One block for all the points, freed with the last of them.
+				std::shared_ptr< IdPoint< float, 3 >[] > l_pBlock = std::make_shared< IdPoint< float, 3 >[] >( l_uiCount );
+				m_points.reserve( l_uiCount );
+
+				for ( uint32_t i = 0; i < l_uiCount; ++i )
+				{
+					float const * l_pCoords = &l_arrayCoords[size_t( i ) * 3];
+					IdPoint< float, 3 > & l_point = l_pBlock[i];
+					l_point = IdPoint< float, 3 >( l_pCoords[0], l_pCoords[1], l_pCoords[2], i );
+					m_points.push_back( IdPointPtr( l_pBlock, &l_point ) );
+				}
 			}
 		}
 

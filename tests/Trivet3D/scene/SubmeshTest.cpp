@@ -450,3 +450,61 @@ TEST_F( Submesh, FacesOutlivingTheirSubmeshDoNotDangle )
 	EXPECT_EQ( static_cast< Face const & >( *l_pFace )[0].GetTexCoord(), P2( 0.5f, 0.5f ) );
 	l_pFace->SetVertexNormal( 0, 1.0f, 0.0f, 0.0f );
 }
+
+TEST_F( Submesh, LoadedFacesOutlivingTheirSubmeshDoNotDangle )
+{
+	TrivetTest::TempFolder l_folder;
+	{
+		Trivet3D::Submesh l_submesh( 2 );
+		Square( l_submesh );
+		l_submesh.AddFace( 0, 1, 2, 0 );
+		l_submesh.AddFace( 0, 2, 3, 0 );
+		l_submesh.AddFace( 1, 2, 3, 1 );
+		NumberCorners( l_submesh );
+		Trivet::Utils::File l_file( l_folder.File( "submesh.bin" ), Trivet::Utils::File::eWrite | Trivet::Utils::File::eBinary );
+		ASSERT_TRUE( l_submesh.Save( l_file ) );
+	}
+
+	// Kept: one face of each group, and a point; everything else goes with the submesh.
+	std::shared_ptr< Face > l_pFirst;
+	std::shared_ptr< Face > l_pLast;
+	Trivet3D::Submesh::IdPointPtr l_pPoint;
+	{
+		Trivet3D::Submesh l_submesh;
+		Trivet::Utils::File l_file( l_folder.File( "submesh.bin" ), Trivet::Utils::File::eRead | Trivet::Utils::File::eBinary );
+		ASSERT_TRUE( l_submesh.Load( l_file ) );
+		ASSERT_EQ( l_submesh.GetNbSmoothGroups(), 2u );
+		ASSERT_EQ( l_submesh.GetNbFaces(), 3u );
+		l_pFirst = l_submesh.GetSmoothGroup( 0 )->GetFace( 1 );
+		l_pLast = l_submesh.GetSmoothGroup( 1 )->GetFace( 0 );
+		l_pPoint = l_submesh.GetPoint( 3 );
+		EXPECT_FALSE( ( *l_pFirst )[0].OwnsBlock() );
+		EXPECT_EQ( Floats( l_submesh ).size(), 3u * 3u * Trivet3D::Vertex::Size );
+	}
+
+	struct Case
+	{
+		std::shared_ptr< Face > m_pFace;
+		float m_fFirstCorner;
+		P3 m_ptLastCorner;
+	};
+
+	for ( Case const & l_case : { Case{ l_pFirst, 3.0f, P3( 0.0f, 1.0f, 0.0f ) }, Case{ l_pLast, 6.0f, P3( 0.0f, 1.0f, 0.0f ) } } )
+	{
+		Face const & l_face = *l_case.m_pFace;
+
+		for ( uint32_t k = 0; k < 3; ++k )
+		{
+			SCOPED_TRACE( k );
+			EXPECT_TRUE( l_face[k].OwnsBlock() );
+			EXPECT_EQ( l_face[k].GetTexCoord(), P2( l_case.m_fFirstCorner + float( k ), -l_case.m_fFirstCorner - float( k ) ) );
+		}
+
+		EXPECT_EQ( l_face[2].GetCoords(), l_case.m_ptLastCorner );
+		EXPECT_EQ( l_face[2].GetIndex(), 3u );
+	}
+
+	l_pFirst->SetVertexNormal( 0, 1.0f, 0.0f, 0.0f );
+	EXPECT_EQ( *l_pPoint, P3( 0.0f, 1.0f, 0.0f ) );
+	EXPECT_EQ( l_pPoint->GetIndex(), 3u );
+}
