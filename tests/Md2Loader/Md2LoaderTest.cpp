@@ -60,7 +60,7 @@ namespace
 			return l_strBytes;
 		}
 
-		//! One triangle on three vertices, the spec's decoding example as its first vertex.
+		//! One triangle on three vertices, the format's own decoding example as its first vertex.
 		static Md2Writer Triangle()
 		{
 			Md2Writer l_writer;
