@@ -44,36 +44,23 @@ namespace Trivet3D
 			Logger::LogError( "Dx9IndexBuffer :: Initialise - CreateIndexBuffer failed for %u indices", l_uiCount );
 			return;
 		}
-		void * l_pData = nullptr;
-		if ( FAILED( m_pBuffer->Lock( 0, l_uiCount * 4, &l_pData, D3DLOCK_DISCARD ) ) || !l_pData )
+		if ( !_fill( m_pBuffer, m_buffer, l_uiCount, "Dx9IndexBuffer" ) )
 		{
-			Logger::LogError( "Dx9IndexBuffer :: Initialise - Lock failed" );
 			_cleanupBuffer();
 			return;
 		}
-		std::memcpy( l_pData, m_buffer, std::size_t( l_uiCount ) * 4 );
-		m_pBuffer->Unlock();
 		m_bAssigned = true;
 		BufferManager::AssignBuffer( this, m_uiNumber );
 	}
 
 	void * Dx9IndexBuffer::Lock( unsigned int p_uiOffset, unsigned int p_uiCount, unsigned int p_uiFlags )
 	{
-		void * l_pData = nullptr;
-		if ( !m_pBuffer || uint64_t( p_uiOffset ) * 4 > 0xFFFFFFFFull || uint64_t( p_uiCount ) * 4 > 0xFFFFFFFFull
-			|| FAILED( m_pBuffer->Lock( p_uiOffset * 4, p_uiCount * 4, &l_pData, Dx9Enum::GetLockFlags( p_uiFlags ) ) ) )
-		{
-			return nullptr;
-		}
-		return l_pData;
+		return _lock( m_pBuffer, p_uiOffset, p_uiCount, p_uiFlags );
 	}
 
 	void Dx9IndexBuffer::Unlock()
 	{
-		if ( m_pBuffer )
-		{
-			m_pBuffer->Unlock();
-		}
+		_unlock( m_pBuffer );
 	}
 
 	void Dx9IndexBuffer::Activate()
