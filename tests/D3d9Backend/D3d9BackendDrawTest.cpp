@@ -27,10 +27,12 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
 using namespace TrivetTest::WindowPixels;
 
@@ -125,7 +127,25 @@ TEST_F( D3d9BackendDraw, TwoWindowsShareTheDevice )
 	EXPECT_NE( nullptr, l_pBackend->GetContext( l_pSecond.get() ) );
 	EXPECT_NE( l_pMain, l_pBackend->GetContext( l_pSecond.get() ) );
 	Raise( l_second );
-	Frame();
+	// On a loaded X server a presented frame may reach the window later: frames are drawn until both
+	// windows show it, a bounded number of times.
+	auto l_grey = []( unsigned long p_pixel )
+	{
+		return Channel( p_pixel, 16 ) == 128 && Channel( p_pixel, 8 ) == 128 && Channel( p_pixel, 0 ) == 128;
+	};
+
+	for ( int l_iTry = 0; l_iTry < 20; ++l_iTry )
+	{
+		Frame();
+
+		if ( l_grey( ReadPixel( m_window, 5, 5 ) ) && l_grey( ReadPixel( l_second, 5, 5 ) ) )
+		{
+			break;
+		}
+
+		std::this_thread::sleep_for( std::chrono::milliseconds( 50 ) );
+	}
+
 	ExpectPixel( ReadPixel( m_window, 5, 5 ), 128, 128, 128, 0 );
 	ExpectPixel( ReadPixel( l_second, 5, 5 ), 128, 128, 128, 0 );
 	l_pSecond.reset();
