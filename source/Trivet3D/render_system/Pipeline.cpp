@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 using namespace Trivet::Math;
@@ -111,6 +112,52 @@ namespace Trivet3D
 		{
 			std::copy_n( p_values, 16, p_result );
 		}
+
+		//! One column of a float matrix, four lanes computed at once.
+		typedef float Column __attribute__( ( vector_size( 16 ) ) );
+
+		inline Column LoadColumn( float const * p_pValues )
+		{
+			Column l_column;
+			std::memcpy( &l_column, p_pValues, sizeof( l_column ) );
+			return l_column;
+		}
+
+		inline void StoreColumn( Column const & p_column, float * p_pValues )
+		{
+			std::memcpy( p_pValues, &p_column, sizeof( p_column ) );
+		}
+
+		//! Every lane set to the column's lane Lane.
+		template< int Lane >
+		inline Column Broadcast( Column const & p_column )
+		{
+			return __builtin_shufflevector( p_column, p_column, Lane, Lane, Lane, Lane );
+		}
+
+		/*!
+		p_top := p_top x p_matrix in place; each float is ( ( a0 b0 + a1 b1 ) + a2 b2 ) + a3 b3, the order
+		of the scalar product, so the results are the same to the bit. p_matrix may be p_top.
+		*/
+		inline void MultiplyInPlace( float * p_top, Column const ( & p_matrix )[4] )
+		{
+			Column const l_a0 = LoadColumn( p_top );
+			Column const l_a1 = LoadColumn( p_top + 4 );
+			Column const l_a2 = LoadColumn( p_top + 8 );
+			Column const l_a3 = LoadColumn( p_top + 12 );
+
+			for ( int c = 0; c < 4; ++c )
+			{
+				Column const & l_b = p_matrix[c];
+				StoreColumn( l_a0 * Broadcast< 0 >( l_b ) + l_a1 * Broadcast< 1 >( l_b ) + l_a2 * Broadcast< 2 >( l_b ) + l_a3 * Broadcast< 3 >( l_b ), p_top + c * 4 );
+			}
+		}
+
+		inline void MultiplyInPlace( float * p_top, float const * p_matrix )
+		{
+			Column const l_b[4] = { LoadColumn( p_matrix ), LoadColumn( p_matrix + 4 ), LoadColumn( p_matrix + 8 ), LoadColumn( p_matrix + 12 ) };
+			MultiplyInPlace( p_top, l_b );
+		}
 	}
 
 	Pipeline::matrix_type const Pipeline::Identity( 1.0f );
@@ -128,6 +175,7 @@ namespace Trivet3D
 		MatrixStack( 1, Identity ),
 	};
 	std::size_t Pipeline::sm_depth[Pipeline::MatrixModeCount] = { 1, 1, 1, 1, 1, 1 };
+	float * Pipeline::sm_pfTop = Pipeline::sm_matrix[Pipeline::eModelView][0].ptr();
 	SquareMatrix< float, 3 > Pipeline::sm_matrixNormal;
 	Pipeline::matrix_type Pipeline::sm_matrixProjectionModelView;
 
@@ -178,11 +226,6 @@ namespace Trivet3D
 		ApplyProjectionModelView();
 	}
 
-	Pipeline::matrix_type const & Pipeline::GetMatrix( eMATRIX_MODE p_eMode )
-	{
-		return IsValidMode( p_eMode ) ? sm_matrix[p_eMode][sm_depth[p_eMode] - 1] : Identity;
-	}
-
 	std::size_t Pipeline::GetStackSize( eMATRIX_MODE p_eMode )
 	{
 		return IsValidMode( p_eMode ) ? sm_depth[p_eMode] : 0;
@@ -196,6 +239,7 @@ namespace Trivet3D
 		}
 
 		sm_eCurrentMode = p_eMode;
+		_retop();
 		return RenderSystem::UseShaders();
 	}
 
@@ -206,7 +250,7 @@ namespace Trivet3D
 			return false;
 		}
 
-		_top() = Identity;
+		std::memcpy( sm_pfTop, Identity.const_ptr(), sizeof( float ) * 16 );
 		return true;
 	}
 
@@ -217,7 +261,22 @@ namespace Trivet3D
 			return false;
 		}
 
-		_push( sm_eCurrentMode, _top() );
+		MatrixStack & l_stack = sm_matrix[sm_eCurrentMode];
+		std::size_t & l_depth = sm_depth[sm_eCurrentMode];
+
+		if ( l_depth < l_stack.size() )
+		{
+			// The usual case: a matrix kept from an earlier push takes the copy.
+			float * l_pfNext = l_stack[l_depth].ptr();
+			std::memcpy( l_pfNext, sm_pfTop, sizeof( float ) * 16 );
+			sm_pfTop = l_pfNext;
+			++l_depth;
+		}
+		else
+		{
+			_push( sm_eCurrentMode, _top() );
+		}
+
 		return true;
 	}
 
@@ -228,9 +287,12 @@ namespace Trivet3D
 			return false;
 		}
 
-		if ( sm_depth[sm_eCurrentMode] > 1 )
+		std::size_t & l_depth = sm_depth[sm_eCurrentMode];
+
+		if ( l_depth > 1 )
 		{
-			--sm_depth[sm_eCurrentMode];
+			--l_depth;
+			sm_pfTop = sm_matrix[sm_eCurrentMode][l_depth - 1].ptr();
 		}
 
 		return true;
@@ -243,7 +305,7 @@ namespace Trivet3D
 			return false;
 		}
 
-		float * l_m = _top().ptr();
+		float * l_m = sm_pfTop;
 		float const * l_t = p_translation.GetCoords();
 		float const l_x = l_t[0];
 		float const l_y = l_t[1];
@@ -270,14 +332,15 @@ namespace Trivet3D
 		float const l_y = l_q[1];
 		float const l_z = l_q[2];
 		float const l_w = l_q[3];
-		float const l_m[16] =
+		// Built in registers: floats stored one by one and read back four at a time would stall.
+		Column const l_m[4] =
 		{
-			1.0f - 2.0f * ( l_y * l_y + l_z * l_z ), 2.0f * ( l_x * l_y - l_z * l_w ), 2.0f * ( l_x * l_z + l_y * l_w ), 0.0f,
-			2.0f * ( l_x * l_y + l_z * l_w ), 1.0f - 2.0f * ( l_x * l_x + l_z * l_z ), 2.0f * ( l_y * l_z - l_x * l_w ), 0.0f,
-			2.0f * ( l_x * l_z - l_y * l_w ), 2.0f * ( l_y * l_z + l_x * l_w ), 1.0f - 2.0f * ( l_x * l_x + l_y * l_y ), 0.0f,
-			0.0f, 0.0f, 0.0f, 1.0f,
+			Column{ 1.0f - 2.0f * ( l_y * l_y + l_z * l_z ), 2.0f * ( l_x * l_y - l_z * l_w ), 2.0f * ( l_x * l_z + l_y * l_w ), 0.0f },
+			Column{ 2.0f * ( l_x * l_y + l_z * l_w ), 1.0f - 2.0f * ( l_x * l_x + l_z * l_z ), 2.0f * ( l_y * l_z - l_x * l_w ), 0.0f },
+			Column{ 2.0f * ( l_x * l_z - l_y * l_w ), 2.0f * ( l_y * l_z + l_x * l_w ), 1.0f - 2.0f * ( l_x * l_x + l_y * l_y ), 0.0f },
+			Column{ 0.0f, 0.0f, 0.0f, 1.0f },
 		};
-		_multiply( l_m );
+		MultiplyInPlace( sm_pfTop, l_m );
 		return true;
 	}
 
@@ -288,7 +351,7 @@ namespace Trivet3D
 			return false;
 		}
 
-		float * l_m = _top().ptr();
+		float * l_m = sm_pfTop;
 		float const * l_s = p_scale.GetCoords();
 
 		for ( int c = 0; c < 3; ++c )
@@ -309,7 +372,7 @@ namespace Trivet3D
 			return false;
 		}
 
-		_multiply( p_matrix.const_ptr() );
+		MultiplyInPlace( sm_pfTop, p_matrix.const_ptr() );
 		return true;
 	}
 
@@ -320,7 +383,7 @@ namespace Trivet3D
 			return false;
 		}
 
-		_multiply( p_pMatrix );
+		MultiplyInPlace( sm_pfTop, p_pMatrix );
 		return true;
 	}
 
@@ -347,7 +410,7 @@ namespace Trivet3D
 		l_m[10] = -( p_fFar + p_fNear ) / l_fDepth;
 		l_m[11] = -1.0f;
 		l_m[14] = -2.0f * p_fNear * p_fFar / l_fDepth;
-		_multiply( l_m );
+		MultiplyInPlace( sm_pfTop, l_m );
 		return true;
 	}
 
@@ -375,7 +438,7 @@ namespace Trivet3D
 		l_m[10] = -( p_fFar + p_fNear ) / l_fDepth;
 		l_m[11] = -1.0f;
 		l_m[14] = -2.0f * p_fFar * p_fNear / l_fDepth;
-		_multiply( l_m );
+		MultiplyInPlace( sm_pfTop, l_m );
 		return true;
 	}
 
@@ -403,7 +466,7 @@ namespace Trivet3D
 		l_m[13] = -( p_fTop + p_fBottom ) / l_fHeight;
 		l_m[14] = -( p_fFar + p_fNear ) / l_fDepth;
 		l_m[15] = 1.0f;
-		_multiply( l_m );
+		MultiplyInPlace( sm_pfTop, l_m );
 		return true;
 	}
 
@@ -511,21 +574,11 @@ namespace Trivet3D
 		}
 
 		++l_depth;
-	}
 
-	void Pipeline::_multiply( float const * p_pMatrix )
-	{
-		float * l_top = _top().ptr();
-		float l_result[16];
-
-		for ( int c = 0; c < 4; ++c )
+		if ( p_iMode == sm_eCurrentMode )
 		{
-			for ( int r = 0; r < 4; ++r )
-			{
-				l_result[c * 4 + r] = l_top[r] * p_pMatrix[c * 4] + l_top[4 + r] * p_pMatrix[c * 4 + 1] + l_top[8 + r] * p_pMatrix[c * 4 + 2] + l_top[12 + r] * p_pMatrix[c * 4 + 3];
-			}
+			// Growing the stack may have moved every matrix.
+			_retop();
 		}
-
-		std::copy_n( l_result, 16, l_top );
 	}
 }

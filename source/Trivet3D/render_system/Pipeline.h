@@ -101,7 +101,10 @@ namespace Trivet3D
 		static void ApplyMatrices();
 
 		//! The matrix on top of the mode's stack (Identity for an unknown mode).
-		static matrix_type const & GetMatrix( eMATRIX_MODE p_eMode );
+		static matrix_type const & GetMatrix( eMATRIX_MODE p_eMode )
+		{
+			return ( p_eMode >= 0 && p_eMode < MatrixModeCount ) ? sm_matrix[p_eMode][sm_depth[p_eMode] - 1] : Identity;
+		}
 		static eMATRIX_MODE GetCurrentMode() { return sm_eCurrentMode; }
 		//! Matrices on the mode's stack (0 for an unknown mode).
 		static std::size_t GetStackSize( eMATRIX_MODE p_eMode );
@@ -142,10 +145,10 @@ namespace Trivet3D
 
 	private:
 		static matrix_type & _top() { return sm_matrix[sm_eCurrentMode][sm_depth[sm_eCurrentMode] - 1]; }
+		//! Points sm_pfTop at the current mode's top matrix again.
+		static void _retop() { sm_pfTop = _top().ptr(); }
 		//! Puts a copy of the matrix on top of the mode's stack.
 		static void _push( int p_iMode, matrix_type const & p_matrix );
-		//! top := top x M, M given as 16 floats.
-		static void _multiply( float const * p_pMatrix );
 
 	protected:
 		static Pipeline * sm_singleton;
@@ -154,6 +157,8 @@ namespace Trivet3D
 		static MatrixStack sm_matrix[MatrixModeCount];
 		//! Matrices in use on each stack, at least 1.
 		static std::size_t sm_depth[MatrixModeCount];
+		//! The floats of the current mode's top matrix, kept so that the transforms need not find it.
+		static float * sm_pfTop;
 		static Trivet::Math::SquareMatrix< float, 3 > sm_matrixNormal;
 		static matrix_type sm_matrixProjectionModelView;
 

@@ -219,6 +219,66 @@ TEST_F( Pipeline, EveryCaseMatchesGlm )
 	}
 }
 
+// The products work in place on the top; the top itself as the factor must still be read whole first.
+TEST_F( Pipeline, TheTopMultipliedByItselfMatchesGlm )
+{
+	std::vector< std::pair< char const *, std::function< bool() > > > const l_calls
+	{
+		{ "matrix", [](){ return TPipeline::MultMatrix( TPipeline::GetMatrix( TPipeline::eModelView ) ); } },
+		{ "floats", [](){ return TPipeline::MultMatrix( TPipeline::GetMatrix( TPipeline::eModelView ).const_ptr() ); } },
+	};
+	Case const l_setup{ "setup", { Mode( 1 ), Translate( 1.5f, -2, 0.5f ), Rotate( 0.3f, 1, -0.2f, 40 ), Mult( MatrixC ) } };
+
+	for ( auto const & l_call : l_calls )
+	{
+		SCOPED_TRACE( l_call.first );
+		ResetSoftware();
+		ASSERT_TRUE( RunSoftware( l_setup ) );
+		GlmStacks l_glm;
+		l_glm.Run( l_setup );
+		glm::mat4 const l_expected = l_glm.Top( 1 ) * l_glm.Top( 1 );
+
+		EXPECT_TRUE( l_call.second() );
+		ExpectNear( Floats( TPipeline::GetMatrix( TPipeline::eModelView ) ), Floats( l_expected ) );
+	}
+}
+
+// Pushes past the stacks' first storage in two modes in turn; every level then pops back to GLM's.
+TEST_F( Pipeline, DeepStacksInTwoModesMatchGlmAtEveryLevel )
+{
+	int const l_iLevels = 70;
+	Case l_case{ "deep", { Mode( 1 ), Translate( 0.5f, 0, -1 ) } };
+
+	for ( int i = 0; i < l_iLevels; ++i )
+	{
+		float const l_f = float( i );
+		l_case.m_arraySteps.insert( l_case.m_arraySteps.end(), { Push(), Translate( 0.1f * l_f, -0.05f * l_f, 0.02f ), Rotate( 0.2f, 1, 0.1f, 5 + l_f ), Mode( 2 ), Push(), Scale( 1.01f, 0.99f, 1 ), Translate( 0.01f, l_f * 0.001f, 0 ), Mode( 1 ), Mult( MatrixB ) } );
+	}
+
+	ASSERT_TRUE( RunSoftware( l_case ) );
+	GlmStacks l_glm;
+	l_glm.Run( l_case );
+
+	for ( int l_iLevel = l_iLevels; l_iLevel >= 0; --l_iLevel )
+	{
+		SCOPED_TRACE( "level " + std::to_string( l_iLevel ) );
+		EXPECT_EQ( TPipeline::GetStackSize( TPipeline::eModelView ), std::size_t( l_iLevel + 1 ) );
+		EXPECT_EQ( TPipeline::GetStackSize( TPipeline::eTexture0 ), std::size_t( l_iLevel + 1 ) );
+		// Products of up to 70 matrices: the error grows with the depth.
+		ExpectNear( Floats( TPipeline::GetMatrix( TPipeline::eModelView ) ), Floats( l_glm.Top( 1 ) ), 2e-4f );
+		ExpectNear( Floats( TPipeline::GetMatrix( TPipeline::eTexture0 ) ), Floats( l_glm.Top( 2 ) ), 2e-4f );
+
+		// Each level is popped in the mode that did not act last, then in the other.
+		Case const l_pop{ "pop", { Mode( 2 ), Pop(), Mode( 1 ), Pop() } };
+		ASSERT_TRUE( RunSoftware( l_pop ) );
+		l_glm.Run( l_pop );
+	}
+
+	// After the last pops the bottom matrices are still the ones the operations work on.
+	EXPECT_TRUE( TPipeline::Translate( TPipeline::Point3( 1.0f, 0.0f, 0.0f ) ) );
+	EXPECT_FLOAT_EQ( TPipeline::GetMatrix( TPipeline::eModelView ).const_ptr()[12], 1.5f );
+}
+
 TEST_F( Pipeline, MatricesAreStoredAsOpenGlStoresThem )
 {
 	struct Layout
