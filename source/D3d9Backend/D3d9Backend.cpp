@@ -128,20 +128,15 @@ namespace Trivet3D
 
 	void D3d9Backend::RenderAmbientLight( Trivet::Math::Colour const & p_clColour )
 	{
-		// An HLSL or Cg program takes the ambient light itself; without one, the fixed-function pipeline
-		// needs it (the device sets the use-shaders flag, which alone would leave every scene unlit by it).
-		ShaderProgramBase * l_pProgram = m_pCurrentProgram;
-		if ( UseShaders() && l_pProgram && ( l_pProgram->GetType() == ShaderProgramBase::eHlslShader || l_pProgram->GetType() == ShaderProgramBase::eCgShader ) )
+		// HLSL programs take it from the light table when they begin; the fixed-function state is set
+		// whatever program is current, for the passes drawn without one.
+		m_lightTable.SetAmbient( p_clColour.GetCoords() );
+		if ( UseShaders() )
 		{
-			if ( Dx9ShaderProgram * l_pHlsl = dynamic_cast< Dx9ShaderProgram * >( l_pProgram ) )
-			{
-				l_pHlsl->SetAmbientLight( p_clColour.GetCoords() );
-			}
-			else if ( CgDx9ShaderProgram * l_pCg = dynamic_cast< CgDx9ShaderProgram * >( l_pProgram ) )
+			if ( CgDx9ShaderProgram * l_pCg = dynamic_cast< CgDx9ShaderProgram * >( m_pCurrentProgram ) )
 			{
 				l_pCg->SetAmbientLight( p_clColour.GetCoords() );
 			}
-			return;
 		}
 		if ( m_pDevice )
 		{
@@ -209,6 +204,7 @@ namespace Trivet3D
 	void D3d9Backend::Delete()
 	{
 		Cleanup();
+		m_lightTable.Reset();
 		for ( auto & l_entry : m_mapContexts )
 		{
 			delete l_entry.second;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "D3d9Backend/Dx9LightTable.h"
 #include "D3d9Backend/Dx9Pipeline.h"
 
 #include "Trivet3D/render_system/RenderSystem.h"
@@ -46,6 +47,9 @@ namespace Trivet3D
 		Dx9ShaderProgram * GetCurrentShaderProgram()const;
 		//! The free light indices, in order.
 		std::set< int > const & GetFreeLights()const { return m_setFreeLights; }
+		//! The frame's lights and ambient light, which the light renderers write and the programs take.
+		Dx9LightTable & GetLightTable() { return m_lightTable; }
+		Dx9LightTable const & GetLightTable()const { return m_lightTable; }
 
 	protected:
 		std::shared_ptr< GlslShaderObject > _createGlslVertexShader()override;
@@ -74,6 +78,7 @@ namespace Trivet3D
 
 	private:
 		std::set< int > m_setFreeLights;
+		Dx9LightTable m_lightTable;
 		Dx9Pipeline m_pipeline;
 		IDirect3D9 * m_pD3d;
 		IDirect3DDevice9 * m_pDevice;

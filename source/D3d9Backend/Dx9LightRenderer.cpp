@@ -9,6 +9,7 @@
 #include "trivetutils/Colour.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -21,6 +22,12 @@ namespace Trivet3D
 		{
 			float const * l_p = p_colour.GetCoords();
 			return D3DCOLORVALUE{ l_p[0], l_p[1], l_p[2], l_p[3] };
+		}
+
+		template< std::size_t N >
+		void Copy( float const * p_pValues, std::array< float, N > & p_array )
+		{
+			std::copy( p_pValues, p_pValues + N, p_array.begin() );
 		}
 	}
 
@@ -78,6 +85,7 @@ namespace Trivet3D
 			return;
 		}
 		l_pRenderSystem->UnlockLight( m_iIndex );
+		l_pRenderSystem->GetLightTable().SwitchOff( m_iIndex );
 		if ( IDirect3DDevice9 * l_pDevice = D3d9Backend::GetDevice() )
 		{
 			l_pDevice->LightEnable( DWORD( m_iIndex ), FALSE );
@@ -87,10 +95,18 @@ namespace Trivet3D
 
 	void Dx9LightRenderer::_send()
 	{
-		IDirect3DDevice9 * l_pDevice = D3d9Backend::GetDevice();
-		if ( m_iIndex >= 0 && l_pDevice )
+		if ( m_iIndex < 0 )
+		{
+			return;
+		}
+		if ( IDirect3DDevice9 * l_pDevice = D3d9Backend::GetDevice() )
 		{
 			l_pDevice->SetLight( DWORD( m_iIndex ), &m_light );
+		}
+		if ( D3d9Backend * l_pRenderSystem = D3d9Backend::GetSingletonPtr() )
+		{
+			m_tableLight.m_bOn = true;
+			l_pRenderSystem->GetLightTable().SetLight( m_iIndex, m_tableLight );
 		}
 	}
 
@@ -99,6 +115,7 @@ namespace Trivet3D
 		if ( m_iIndex >= 0 && m_pTarget )
 		{
 			m_light.Ambient = ToColourValue( m_pTarget->GetAmbient() );
+			Copy( m_pTarget->GetAmbient().GetCoords(), m_tableLight.m_ambient );
 			_send();
 		}
 	}
@@ -108,6 +125,7 @@ namespace Trivet3D
 		if ( m_iIndex >= 0 && m_pTarget )
 		{
 			m_light.Diffuse = ToColourValue( m_pTarget->GetDiffuse() );
+			Copy( m_pTarget->GetDiffuse().GetCoords(), m_tableLight.m_diffuse );
 			_send();
 		}
 	}
@@ -117,6 +135,7 @@ namespace Trivet3D
 		if ( m_iIndex >= 0 && m_pTarget )
 		{
 			m_light.Specular = ToColourValue( m_pTarget->GetSpecular() );
+			Copy( m_pTarget->GetSpecular().GetCoords(), m_tableLight.m_specular );
 			_send();
 		}
 	}
@@ -129,6 +148,7 @@ namespace Trivet3D
 		}
 		Trivet::Math::Point< float, 4 > l_position( m_pTarget->GetPositionType() );
 		float const * l_p = l_position.GetCoords();
+		Copy( l_p, m_tableLight.m_position );
 		m_light.Type = Dx9Enum::GetLightType( m_pTarget->GetLightType() );
 		if ( m_pTarget->GetLightType() != 0 )
 		{
@@ -153,14 +173,15 @@ namespace Trivet3D
 		}
 		// The node's rotation of +z (its third column in the engine's storage) is the spot's direction.
 		float const * l_m = m_pTarget->GetParent()->GetRotationMatrix().const_ptr();
+		Copy( l_m, m_tableLight.m_orientation );
 		float l_x = l_m[8];
 		float l_y = l_m[9];
 		float l_z = l_m[10];
 		if ( l_x * l_x + l_y * l_y + l_z * l_z > std::numeric_limits< float >::epsilon() )
 		{
 			m_light.Direction = D3DVECTOR{ l_x, l_y, l_z };
-			_send();
 		}
+		_send();
 	}
 
 	void Dx9LightRenderer::ApplyConstantAtt( float p_fConstant )
@@ -168,6 +189,7 @@ namespace Trivet3D
 		if ( m_iIndex >= 0 )
 		{
 			m_light.Attenuation0 = p_fConstant;
+			m_tableLight.m_attenuation[0] = p_fConstant;
 			_send();
 		}
 	}
@@ -177,6 +199,7 @@ namespace Trivet3D
 		if ( m_iIndex >= 0 )
 		{
 			m_light.Attenuation1 = p_fLinear;
+			m_tableLight.m_attenuation[1] = p_fLinear;
 			_send();
 		}
 	}
@@ -186,6 +209,7 @@ namespace Trivet3D
 		if ( m_iIndex >= 0 )
 		{
 			m_light.Attenuation2 = p_fQuadratic;
+			m_tableLight.m_attenuation[2] = p_fQuadratic;
 			_send();
 		}
 	}
@@ -195,6 +219,7 @@ namespace Trivet3D
 		if ( m_iIndex >= 0 )
 		{
 			m_light.Falloff = p_fExponent;
+			m_tableLight.m_fExponent = p_fExponent;
 			_send();
 		}
 	}
@@ -206,6 +231,7 @@ namespace Trivet3D
 			float l_fPhi = std::min( 3.14159265f, std::max( 0.0f, 2.0f * p_fCutOff * 3.14159265f / 180.0f ) );
 			m_light.Phi = l_fPhi;
 			m_light.Theta = l_fPhi;
+			m_tableLight.m_fCutOff = p_fCutOff;
 			_send();
 		}
 	}

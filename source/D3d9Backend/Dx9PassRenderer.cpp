@@ -2,6 +2,7 @@
 
 #include "D3d9Backend/D3d9Backend.h"
 #include "D3d9Backend/Dx9Enum.h"
+#include "D3d9Backend/Dx9ShaderProgram.h"
 
 #include "Trivet3D/material/Pass.h"
 
@@ -66,6 +67,13 @@ namespace Trivet3D
 		l_pDevice->SetMaterial( &m_material );
 		l_pDevice->SetRenderState( D3DRS_CULLMODE, m_pTarget->IsDoubleFace() ? D3DCULL_NONE : D3DCULL_CW );
 		_applyBlending();
+		// The program began before the pass renderer: its changed material goes up now.
+		auto l_pProgram = std::dynamic_pointer_cast< Dx9ShaderProgram >( m_pTarget->GetShader< ShaderProgramBase >() );
+		if ( l_pProgram && l_pProgram->IsLinked() )
+		{
+			ApplyMaterial( *m_pTarget, *l_pProgram );
+			l_pProgram->ApplyAllVariables();
+		}
 	}
 
 	void Dx9PassRenderer::Render2D()

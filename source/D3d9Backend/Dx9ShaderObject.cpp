@@ -102,6 +102,15 @@ namespace Trivet3D
 		{
 			l_pDevice->SetPixelShader( m_pPixelShader );
 		}
+		ApplyVariables();
+	}
+
+	void Dx9ShaderObject::ApplyVariables()
+	{
+		if ( !m_bCompiled )
+		{
+			return;
+		}
 		for ( auto const & l_entry : m_mapDx9Variables )
 		{
 			l_entry.second->Apply();

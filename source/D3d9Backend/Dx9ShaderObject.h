@@ -34,6 +34,8 @@ namespace Trivet3D
 		//! Sets the stage's shader on the device and uploads its changed variables.
 		void Bind();
 		void Unbind();
+		//! Uploads the stage's changed variables, in name order, once compiled.
+		void ApplyVariables();
 		//! The stage's constant table: null until a compilation succeeds.
 		ID3DXConstantTable * GetInputConstants()const { return m_pConstants; }
 		Dx9FrameVariablePtr GetD3dFrameVariable( Trivet::String const & p_strName )const;

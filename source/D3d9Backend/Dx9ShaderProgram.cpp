@@ -1,6 +1,7 @@
 #include "D3d9Backend/Dx9ShaderProgram.h"
 
 #include "D3d9Backend/D3d9Backend.h"
+#include "D3d9Backend/Dx9LightTable.h"
 #include "D3d9Backend/Dx9ShaderObject.h"
 
 #include "Trivet3D/main/Logger.h"
@@ -48,12 +49,14 @@ namespace Trivet3D
 	Dx9ShaderProgram::Dx9ShaderProgram()
 		: HlslShaderProgram()
 		, m_setFreeLights{ 0, 1, 2, 3, 4, 5, 6, 7 }
+		, m_uiLightGeneration( 0 )
 	{
 	}
 
 	Dx9ShaderProgram::Dx9ShaderProgram( Trivet::String const & p_strVertexFile, Trivet::String const & p_strFragmentFile, Trivet::String const & p_strGeometryFile )
 		: HlslShaderProgram( p_strVertexFile, p_strFragmentFile, p_strGeometryFile )
 		, m_setFreeLights{ 0, 1, 2, 3, 4, 5, 6, 7 }
+		, m_uiLightGeneration( 0 )
 	{
 	}
 
@@ -108,6 +111,19 @@ namespace Trivet3D
 			m_pMatEmissive = _declare< Point4Variable, PointFrameVariable< float, 4 > >( "in_MatEmissive", 1 );
 			m_pMatSpecular = _declare< Point4Variable, PointFrameVariable< float, 4 > >( "in_MatSpecular", 1 );
 			m_pMatShininess = _declare< FloatVariable, OneFrameVariable< float > >( "in_MatShininess", 1 );
+			for ( auto const & l_pVariable : { m_pAmbientLight, m_pLightsAmbient, m_pLightsDiffuse, m_pLightsSpecular, m_pLightsPosition } )
+			{
+				_mirror( l_pVariable );
+			}
+			_mirror( m_pLightsOrientation );
+			_mirror( m_pLightsAttenuation );
+			_mirror( m_pLightsExponent );
+			_mirror( m_pLightsCutOff );
+			for ( auto const & l_pVariable : { m_pMatAmbient, m_pMatDiffuse, m_pMatEmissive, m_pMatSpecular } )
+			{
+				_mirror( l_pVariable );
+			}
+			_mirror( m_pMatShininess );
 		}
 		return true;
 	}
@@ -121,6 +137,7 @@ namespace Trivet3D
 		if ( D3d9Backend * l_pBackend = D3d9Backend::GetSingletonPtr() )
 		{
 			l_pBackend->SetCurrentShaderProgram( this );
+			TakeLights( l_pBackend->GetLightTable() );
 		}
 		for ( int l_i = eVertexShader; l_i < eNbShaderTypes; ++l_i )
 		{
@@ -133,6 +150,26 @@ namespace Trivet3D
 
 	void Dx9ShaderProgram::ApplyAllVariables()
 	{
+		if ( !RenderSystem::UseShaders() || !m_bLinked || m_bError )
+		{
+			return;
+		}
+		for ( int l_i = eVertexShader; l_i < eNbShaderTypes; ++l_i )
+		{
+			if ( auto l_pObject = std::dynamic_pointer_cast< Dx9ShaderObject >( GetProgram( eSHADER_PROGRAM_TYPE( l_i ) ) ) )
+			{
+				l_pObject->ApplyVariables();
+			}
+		}
+	}
+
+	void Dx9ShaderProgram::TakeLights( Dx9LightTable const & p_table )
+	{
+		// Each setter skips a built-in the program does not have.
+		if ( m_bLinked )
+		{
+			p_table.ApplyTo( *this, m_uiLightGeneration );
+		}
 	}
 
 	void Dx9ShaderProgram::End()
@@ -234,6 +271,25 @@ namespace Trivet3D
 		HlslShaderProgram::AddFrameVariable( l_pVariable, eVertexShader );
 		auto l_pStage = std::dynamic_pointer_cast< Dx9ShaderObject >( GetVertexProgram() );
 		return l_pStage ? std::dynamic_pointer_cast< W >( l_pStage->GetD3dFrameVariable( p_szName ) ) : nullptr;
+	}
+
+	template< class W >
+	void Dx9ShaderProgram::_mirror( std::shared_ptr< W > const & p_pVariable )
+	{
+		auto l_pStage = std::dynamic_pointer_cast< Dx9ShaderObject >( GetFragmentProgram() );
+		if ( !p_pVariable || !l_pStage )
+		{
+			return;
+		}
+		Trivet::String const l_strName = p_pVariable->GetVariable()->GetName();
+		if ( l_pStage->GetD3dFrameVariable( l_strName ) )
+		{
+			return;
+		}
+		// Not registered with the stage: the built-ins stay the vertex stage's variables.
+		auto l_pMirror = std::make_shared< W >( p_pVariable->GetVariable(), l_pStage->GetInputConstants() );
+		l_pStage->AddD3dFrameVariable( l_strName, l_pMirror );
+		Dx9FrameVariableBase::MakeTwins( p_pVariable, l_pMirror );
 	}
 
 	template< class W >

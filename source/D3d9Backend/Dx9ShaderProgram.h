@@ -7,12 +7,19 @@
 #include "Trivet3D/material/OneFrameVariable.h"
 #include "Trivet3D/material/PointFrameVariable.h"
 
+#include <cstdint>
 #include <set>
 
 namespace Trivet3D
 {
+	class Dx9LightTable;
+
 	//! An HLSL program on the device: its stages, the fourteen built-in light and material variables of its
 	//! vertex stage, and the light slots it lends.
+	/*!
+	Begin takes the render system's light table when it changed since the program last took it. A pixel
+	stage that declares a constant of a built-in's name gets the built-in's values too.
+	*/
 	class Dx9ShaderProgram : public HlslShaderProgram
 	{
 	public:
@@ -29,7 +36,9 @@ namespace Trivet3D
 		void Initialise()override;
 		//! True when every present stage compiled; declares the built-in variables in the vertex stage.
 		bool Link()override;
+		//! Current program, the frame's lights, then each stage with its changed variables.
 		void Begin()override;
+		//! Uploads the changed variables of every stage (the pass's material after Begin).
 		void ApplyAllVariables()override;
 		void End()override;
 		using HlslShaderProgram::AddFrameVariable;
@@ -39,6 +48,8 @@ namespace Trivet3D
 		void RetrieveLinkerLog( Trivet::String & p_strLog )const;
 		int AssignLight();
 		void FreeLight( int p_iIndex );
+		//! The table's lights and ambient light into the built-ins, unless they are the ones last taken.
+		void TakeLights( Dx9LightTable const & p_table );
 
 		void SetAmbientLight( float const * p_pColour );
 		void SetLightAmbient( int p_iIndex, float const * p_pColour );
@@ -63,6 +74,9 @@ namespace Trivet3D
 		void _writeColour( std::shared_ptr< W > const & p_pVariable, float const * p_pColour );
 		template< class W, class V >
 		std::shared_ptr< W > _declare( char const * p_szName, unsigned p_uiCount );
+		//! The built-in's upload to the pixel stage, when that stage has no variable of the name.
+		template< class W >
+		void _mirror( std::shared_ptr< W > const & p_pVariable );
 
 	private:
 		std::set< int > m_setFreeLights;
@@ -80,5 +94,7 @@ namespace Trivet3D
 		std::shared_ptr< Point4Variable > m_pMatEmissive;
 		std::shared_ptr< Point4Variable > m_pMatSpecular;
 		std::shared_ptr< FloatVariable > m_pMatShininess;
+		//! The light table's generation last taken; 0 for none.
+		uint64_t m_uiLightGeneration;
 	};
 }

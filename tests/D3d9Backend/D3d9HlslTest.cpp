@@ -143,9 +143,8 @@ TEST_F( D3d9Hlsl, EveryScriptVariableFamilyReachesThePixelStage )
 		// written row (0.9, 0.1, 0.5); the last column would be (0.4, 0.8, 0.2).
 		{ "mat4x4f", "float4x4 k;\nfloat4 mainPS() : COLOR0 { return float4( mul( k, float4( 0, 0, 0, 1 ) ).xyz, 1.0 ); }\n"
 			, Variable( "mat4x4f", "k", "0.1 0.2 0.3 0.4;0.5 0.6 0.7 0.8;0.2 0.2 0.2 0.2;0.9 0.1 0.5 0.0" ), 230, 26, 128 },
-		// The ambient light of the script through the built-in of the vertex stage is not seen by the
-		// pixel stage: its own in_AmbientLight stays zero.
-		{ "built-in", "float4 in_AmbientLight;\nfloat4 mainPS() : COLOR0 { return float4( in_AmbientLight.rgb, 1.0 ) + float4( 0.2, 0.2, 0.2, 0.0 ); }\n", "", 51, 51, 51 },
+		// A pixel stage declaring a built-in gets its value too: the script's ambient light (0.25, 0.5, 0.75).
+		{ "built-in", "float4 in_AmbientLight;\nfloat4 mainPS() : COLOR0 { return float4( in_AmbientLight.rgb, 1.0 ) + float4( 0.2, 0.2, 0.2, 0.0 ); }\n", "", 115, 179, 242 },
 	};
 	for ( FamilyCase const & l_case : l_cases )
 	{
