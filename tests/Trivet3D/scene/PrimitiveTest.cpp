@@ -16,6 +16,7 @@
 #include <Eigen/Dense>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -434,6 +435,57 @@ TEST( Primitive, IcosaedronTextureCoordinatesAreFinite )
 
 		EXPECT_EQ( l_bPole, l_uiFaces > 1 );
 	}
+}
+
+TEST( Primitive, IcosaedronTextureCoordinatesFollowEachCornersNormal )
+{
+	// Half the faces moved to a second group: the points on the seam get one normal per group, and each
+	// corner's angles come from its own.
+	Icosaedron l_icosaedron( nullptr, 2.0f, 3, "i" );
+	Submesh & l_submesh = *l_icosaedron.GetSubmesh( 0 );
+	SmoothingGroup::FacePtrArray & l_faces = l_submesh.GetSmoothGroup( 0 )->GetFaces();
+	Submesh::SmoothingGroupPtr l_pSecond = l_submesh.AddSmoothingGroup();
+	size_t const l_uiHalf = l_faces.size() / 2;
+
+	for ( size_t i = l_uiHalf; i < l_faces.size(); ++i )
+	{
+		l_pSecond->AddFace( l_faces[i] );
+	}
+
+	l_faces.resize( l_uiHalf );
+	l_icosaedron.ComputeNormals();
+	std::map< uint32_t, std::set< std::pair< float, float > > > l_mapAngles;
+
+	for ( Submesh::SmoothingGroupPtr const & l_pGroup : l_submesh.GetSmoothGroups() )
+	{
+		for ( std::shared_ptr< Face > const & l_pFace : l_pGroup->GetFaces() )
+		{
+			for ( uint32_t k = 0; k < 3; ++k )
+			{
+				Vertex const & l_vertex = static_cast< Face const & >( *l_pFace ).GetVertex( k );
+				Eigen::Vector3d const l_normal = ToEigen( l_vertex.GetNormal() ).normalized();
+				// Compared through their sine and cosine, which rounding moves little where acos and asin are steep.
+				float const l_fTheta = l_vertex.GetTexCoord()[0];
+				float const l_fPhi = l_vertex.GetTexCoord()[1];
+				double const l_dC = std::sin( double( l_fTheta ) );
+				EXPECT_NEAR( std::cos( double( l_fTheta ) ), l_normal.z(), 1e-5 ) << "point " << l_vertex.GetIndex();
+
+				if ( l_dC > 1e-5 )
+				{
+					EXPECT_NEAR( std::sin( double( l_fPhi ) ), std::clamp( l_normal.y() / l_dC, -1.0, 1.0 ), 1e-5 ) << "point " << l_vertex.GetIndex();
+				}
+				else
+				{
+					EXPECT_EQ( l_fPhi, 0.0f ) << "point " << l_vertex.GetIndex();
+				}
+
+				l_mapAngles[l_vertex.GetIndex()].insert( { l_vertex.GetTexCoord()[0], l_vertex.GetTexCoord()[1] } );
+			}
+		}
+	}
+
+	// The seam is there: some points have two sets of angles.
+	EXPECT_TRUE( std::any_of( l_mapAngles.begin(), l_mapAngles.end(), []( auto const & p_point ) { return p_point.second.size() > 1; } ) );
 }
 
 TEST( Primitive, IcosaedronRefinesLikeThePnTrianglesDivider )
