@@ -5,7 +5,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <climits>
 #include <memory>
+
+#if defined( __GLIBC__ )
+#	include <malloc.h>
+#endif
 
 using namespace Trivet3D;
 
@@ -81,10 +86,48 @@ static void FlatAndSmoothNormals( benchmark::State & p_state )
 	p_state.SetItemsProcessed( int64_t( p_state.iterations() ) * l_pMesh->GetNbFaces() );
 }
 
+//! Where a build finds its memory.
+/*!
+By default the allocator keeps a small case's freed memory for the next build but hands a large case's
+back to the system, so only the large cases would pay, on every build, for the page faults of touching
+fresh memory. Each case measures one of the two, for every size alike.
+*/
+enum class Heap
+{
+	//! The memory freed by the previous build, kept by the allocator.
+	eKept,
+	//! Memory given back to the system after every build: each build faults its pages in again.
+	eReleased,
+};
+
+//! The same allocator settings for both: blocks up to the largest threshold it takes come from the
+//! heap, which is never trimmed on its own.
+static void PrepareHeap()
+{
+#if defined( __GLIBC__ )
+	mallopt( M_MMAP_THRESHOLD, 32 * 1024 * 1024 );
+	mallopt( M_TRIM_THRESHOLD, INT_MAX );
+#endif
+}
+
+//! Hands the freed memory back to the system, for the released cases.
+static void ReleaseHeap( Heap p_eHeap )
+{
+#if defined( __GLIBC__ )
+	if ( p_eHeap == Heap::eReleased )
+	{
+		malloc_trim( 0 );
+	}
+#else
+	( void )p_eHeap;
+#endif
+}
+
 //! Generating a finely divided sphere, normals included: 1000 faces per turn gives 997,000 triangles.
-static void FineSphere( benchmark::State & p_state )
+static void FineSphere( benchmark::State & p_state, Heap p_eHeap )
 {
 	uint32_t l_uiFaces = 0;
+	PrepareHeap();
 
 	for ( auto _ : p_state )
 	{
@@ -93,6 +136,7 @@ static void FineSphere( benchmark::State & p_state )
 		l_uiFaces = l_sphere.Mesh::GetNbFaces();
 		p_state.PauseTiming();
 		l_sphere.Cleanup();
+		ReleaseHeap( p_eHeap );
 		p_state.ResumeTiming();
 	}
 
@@ -100,9 +144,10 @@ static void FineSphere( benchmark::State & p_state )
 }
 
 //! The icosahedron refined (face count - 1) times, normals and texture coordinates included.
-static void FineIcosaedron( benchmark::State & p_state )
+static void FineIcosaedron( benchmark::State & p_state, Heap p_eHeap )
 {
 	uint32_t l_uiFaces = 0;
+	PrepareHeap();
 
 	for ( auto _ : p_state )
 	{
@@ -110,6 +155,7 @@ static void FineIcosaedron( benchmark::State & p_state )
 		l_uiFaces = l_icosaedron.Mesh::GetNbFaces();
 		p_state.PauseTiming();
 		l_icosaedron.Cleanup();
+		ReleaseHeap( p_eHeap );
 		p_state.ResumeTiming();
 	}
 
@@ -118,6 +164,8 @@ static void FineIcosaedron( benchmark::State & p_state )
 
 BENCHMARK( SmoothNormals )->Unit( benchmark::kMillisecond );
 BENCHMARK( FlatAndSmoothNormals )->Unit( benchmark::kMillisecond );
-// Several builds of the largest cases: the first one on a cold heap pays the page faults of fresh memory.
-BENCHMARK( FineSphere )->Arg( 100 )->Arg( 316 )->Arg( 1000 )->Unit( benchmark::kMillisecond )->MinTime( 2.0 );
-BENCHMARK( FineIcosaedron )->Arg( 5 )->Arg( 7 )->Arg( 9 )->Unit( benchmark::kMillisecond )->MinTime( 2.0 );
+// Several builds of the largest cases; the freeing is left out of the time.
+BENCHMARK_CAPTURE( FineSphere, KeptHeap, Heap::eKept )->Arg( 100 )->Arg( 316 )->Arg( 1000 )->Unit( benchmark::kMillisecond )->MinTime( 2.0 );
+BENCHMARK_CAPTURE( FineIcosaedron, KeptHeap, Heap::eKept )->Arg( 5 )->Arg( 7 )->Arg( 9 )->Unit( benchmark::kMillisecond )->MinTime( 2.0 );
+BENCHMARK_CAPTURE( FineSphere, ReleasedHeap, Heap::eReleased )->Arg( 100 )->Arg( 316 )->Arg( 1000 )->Unit( benchmark::kMillisecond )->MinTime( 2.0 );
+BENCHMARK_CAPTURE( FineIcosaedron, ReleasedHeap, Heap::eReleased )->Arg( 5 )->Arg( 7 )->Arg( 9 )->Unit( benchmark::kMillisecond )->MinTime( 2.0 );

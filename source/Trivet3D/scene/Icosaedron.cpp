@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 using namespace Trivet;
@@ -46,47 +47,67 @@ namespace Trivet3D
 			}
 		}
 
-		//! Edge points are shared by the two faces of the edge: one per pair of point indices. An open
-		//! addressing table sized once for the pass, a few words per edge.
-		class EdgeTable
+		//! The texture coordinates of a corner from its normal, with the normal they were computed from.
+		struct TexCoordAngles
 		{
-		public:
-			explicit EdgeTable( size_t p_uiEdges )
+			void Compute( float const * p_ptNormal )
 			{
-				size_t l_uiSize = 16;
+				std::memcpy( m_normal, p_ptNormal, sizeof( m_normal ) );
+				float l_fRho = Length( p_ptNormal );
+				m_fTheta = 0.0f;
+				m_fPhi = 0.0f;
+				m_bSet = true;
 
-				while ( l_uiSize < 2 * p_uiEdges )
+				if ( l_fRho > 0.0f )
 				{
-					l_uiSize *= 2;
-				}
+					// Clamped: rounding takes the ratios past 1, where acos and asin give NaN.
+					m_fTheta = std::acos( std::clamp( p_ptNormal[2] / l_fRho, -1.0f, 1.0f ) );
+					float l_fC = l_fRho * std::sin( m_fTheta );
 
-				m_arrayKeys.assign( l_uiSize, Empty );
-				m_arrayValues.resize( l_uiSize );
-				m_uiMask = l_uiSize - 1;
+					if ( l_fC > Epsilon )
+					{
+						m_fPhi = std::asin( std::clamp( p_ptNormal[1] / l_fC, -1.0f, 1.0f ) );
+					}
+				}
 			}
 
-			//! The slot of the edge (a, b); true in p_bFound when it was there already.
-			uint32_t & Find( uint32_t p_a, uint32_t p_b, bool & p_bFound )
-			{
-				uint64_t const l_uiKey = ( uint64_t( std::min( p_a, p_b ) ) << 32 ) | std::max( p_a, p_b );
-				size_t l_uiSlot = size_t( ( l_uiKey * 0x9E3779B97F4A7C15ull ) >> 20 ) & m_uiMask;
-
-				while ( m_arrayKeys[l_uiSlot] != Empty && m_arrayKeys[l_uiSlot] != l_uiKey )
-				{
-					l_uiSlot = ( l_uiSlot + 1 ) & m_uiMask;
-				}
-
-				p_bFound = m_arrayKeys[l_uiSlot] == l_uiKey;
-				m_arrayKeys[l_uiSlot] = l_uiKey;
-				return m_arrayValues[l_uiSlot];
-			}
-
-		private:
-			static constexpr uint64_t Empty = ~uint64_t( 0 );
-			std::vector< uint64_t > m_arrayKeys;
-			std::vector< uint32_t > m_arrayValues;
-			size_t m_uiMask = 0;
+			float m_normal[3] = {};
+			float m_fTheta = 0.0f;
+			float m_fPhi = 0.0f;
+			bool m_bSet = false;
 		};
+
+		//! The numbers of the edges (a, b), (b, c) and (c, a) of each face: the faces of an edge share its
+		//! number. For the few faces of the base solid.
+		std::vector< uint32_t > NumberEdges( std::vector< uint32_t > const & p_arrayFaces, uint32_t & p_uiEdges )
+		{
+			std::vector< std::pair< uint32_t, uint32_t > > l_arrayEdges;
+			std::vector< uint32_t > l_arrayReturn( p_arrayFaces.size() );
+
+			for ( size_t i = 0; i < p_arrayFaces.size(); ++i )
+			{
+				uint32_t const l_a = p_arrayFaces[i];
+				uint32_t const l_b = p_arrayFaces[i % 3 == 2 ? i - 2 : i + 1];
+				std::pair< uint32_t, uint32_t > const l_edge( std::min( l_a, l_b ), std::max( l_a, l_b ) );
+				auto l_it = std::find( l_arrayEdges.begin(), l_arrayEdges.end(), l_edge );
+				l_arrayReturn[i] = uint32_t( l_it - l_arrayEdges.begin() );
+
+				if ( l_it == l_arrayEdges.end() )
+				{
+					l_arrayEdges.push_back( l_edge );
+				}
+			}
+
+			p_uiEdges = uint32_t( l_arrayEdges.size() );
+			return l_arrayReturn;
+		}
+
+		//! The number, after a pass, of the half of edge p_uiEdge (between p_u and p_v) that ends at p_u: the
+		//! half at the edge's lower point index is 2 e, the other 2 e + 1.
+		inline uint32_t HalfEdge( uint32_t p_uiEdge, uint32_t p_u, uint32_t p_v )
+		{
+			return 2 * p_uiEdge + ( p_u < p_v ? 0 : 1 );
+		}
 	}
 
 	Icosaedron::Icosaedron( MeshManager * p_pManager, float p_fRadius, uint32_t p_uiNbFaces, String const & p_strName )
@@ -145,15 +166,19 @@ namespace Trivet3D
 			6, 1, 10, 9, 0, 11, 9, 11, 2, 5, 9, 2, 7, 2, 11,
 		};
 
+		uint32_t l_uiEdges = 0;
+		std::vector< uint32_t > l_arrayFaceEdges = NumberEdges( l_arrayFaces, l_uiEdges );
+
 		// The passes run on plain arrays; the submesh gets the last one's points and faces only.
 		for ( uint32_t i = 0; i < l_uiPasses; ++i )
 		{
-			_refine( l_arrayPoints, l_arrayFaces );
+			_refine( l_arrayPoints, l_arrayFaces, l_arrayFaceEdges, l_uiEdges );
 		}
 
 		SubmeshPtr l_pSubmesh = CreateSubmesh( 1 );
 		Submesh & l_submesh = *l_pSubmesh;
 		SmoothingGroup & l_group = *l_submesh.GetSmoothGroup( 0 );
+		l_group.GetFaces().reserve( l_arrayFaces.size() / 3 );
 
 		for ( size_t i = 0; i < l_arrayPoints.size(); i += 3 )
 		{
@@ -176,6 +201,10 @@ namespace Trivet3D
 
 		if ( SubmeshPtr l_pSubmesh = GetSubmesh( 0 ) )
 		{
+			// The corners of a point share its smooth normal: the angles are computed at its first corner and
+			// reused at the others whose normal has the same bits.
+			std::vector< TexCoordAngles > l_arrayAngles( l_pSubmesh->GetNbPoints() );
+
 			for ( Submesh::SmoothingGroupPtr const & l_pGroup : l_pSubmesh->GetSmoothGroups() )
 			{
 				for ( std::shared_ptr< Face > const & l_pFace : l_pGroup->GetFaces() )
@@ -185,45 +214,39 @@ namespace Trivet3D
 						Vertex & l_vertex = l_pFace->GetVertex( k );
 						// The normal is floats 3 to 5 of the vertex: read in place, no point view is made.
 						float const * l_ptNormal = l_vertex.const_ptr() + 3;
-						float l_fRho = Length( l_ptNormal );
-						float l_fTheta = 0.0f;
-						float l_fPhi = 0.0f;
+						uint32_t const l_uiIndex = l_vertex.GetIndex();
+						TexCoordAngles l_angles;
+						TexCoordAngles * l_pAngles = l_uiIndex < l_arrayAngles.size() ? &l_arrayAngles[l_uiIndex] : &l_angles;
 
-						if ( l_fRho > 0.0f )
+						if ( !l_pAngles->m_bSet || std::memcmp( l_pAngles->m_normal, l_ptNormal, sizeof( l_pAngles->m_normal ) ) != 0 )
 						{
-							// Clamped: rounding takes the ratios past 1, where acos and asin give NaN.
-							l_fTheta = std::acos( std::clamp( l_ptNormal[2] / l_fRho, -1.0f, 1.0f ) );
-							float l_fC = l_fRho * std::sin( l_fTheta );
-
-							if ( l_fC > Epsilon )
-							{
-								l_fPhi = std::asin( std::clamp( l_ptNormal[1] / l_fC, -1.0f, 1.0f ) );
-							}
+							l_pAngles->Compute( l_ptNormal );
 						}
 
-						l_vertex.SetTexCoord( l_fTheta, l_fPhi, false );
+						l_vertex.SetTexCoord( l_pAngles->m_fTheta, l_pAngles->m_fPhi, false );
 					}
 				}
 			}
 		}
 	}
 
-	void Icosaedron::_refine( std::vector< float > & p_arrayPoints, std::vector< uint32_t > & p_arrayFaces )
+	void Icosaedron::_refine( std::vector< float > & p_arrayPoints, std::vector< uint32_t > & p_arrayFaces, std::vector< uint32_t > & p_arrayFaceEdges, uint32_t & p_uiEdges )
 	{
 		// Each face (a, b, c) gives (a, ab, ca), (b, bc, ab), (c, ca, bc) and (ab, bc, ca), in the order of
 		// the faces; an edge point is appended when the first face of its edge reaches it (ab, bc, then ca).
+		// Edge e's point is found by its number; after the pass its halves are 2 e and 2 e + 1, and face f
+		// adds the inner edges 2 E + 3 f, + 1 and + 2.
 		size_t const l_uiNbFaces = p_arrayFaces.size() / 3;
-		// A closed surface: every edge has two faces.
-		EdgeTable l_edges( l_uiNbFaces * 3 / 2 );
-		std::vector< uint32_t > l_arrayFaces;
-		l_arrayFaces.reserve( p_arrayFaces.size() * 4 );
-		p_arrayPoints.reserve( p_arrayPoints.size() + l_uiNbFaces * 3 / 2 * 3 );
-		auto l_edgePoint = [&p_arrayPoints, &l_edges]( uint32_t p_a, uint32_t p_b )
+		uint32_t const NoPoint = ~uint32_t( 0 );
+		std::vector< uint32_t > l_arrayEdgePoints( p_uiEdges, NoPoint );
+		std::vector< uint32_t > l_arrayFaces( p_arrayFaces.size() * 4 );
+		std::vector< uint32_t > l_arrayFaceEdges( p_arrayFaces.size() * 4 );
+		p_arrayPoints.reserve( p_arrayPoints.size() + size_t( p_uiEdges ) * 3 );
+		auto l_edgePoint = [&p_arrayPoints, &l_arrayEdgePoints, NoPoint]( uint32_t p_uiEdge, uint32_t p_a, uint32_t p_b )
 		{
-			bool l_bFound = false;
-			uint32_t & l_uiIndex = l_edges.Find( p_a, p_b, l_bFound );
+			uint32_t & l_uiIndex = l_arrayEdgePoints[p_uiEdge];
 
-			if ( !l_bFound )
+			if ( l_uiIndex == NoPoint )
 			{
 				float l_point[3];
 				ArcPoint( &p_arrayPoints[size_t( p_a ) * 3], &p_arrayPoints[size_t( p_b ) * 3], l_point );
@@ -239,13 +262,27 @@ namespace Trivet3D
 			uint32_t const l_a = p_arrayFaces[f * 3];
 			uint32_t const l_b = p_arrayFaces[f * 3 + 1];
 			uint32_t const l_c = p_arrayFaces[f * 3 + 2];
-			uint32_t const l_uiAB = l_edgePoint( l_a, l_b );
-			uint32_t const l_uiBC = l_edgePoint( l_b, l_c );
-			uint32_t const l_uiCA = l_edgePoint( l_a, l_c );
+			uint32_t const l_eAB = p_arrayFaceEdges[f * 3];
+			uint32_t const l_eBC = p_arrayFaceEdges[f * 3 + 1];
+			uint32_t const l_eCA = p_arrayFaceEdges[f * 3 + 2];
+			uint32_t const l_uiAB = l_edgePoint( l_eAB, l_a, l_b );
+			uint32_t const l_uiBC = l_edgePoint( l_eBC, l_b, l_c );
+			uint32_t const l_uiCA = l_edgePoint( l_eCA, l_a, l_c );
 			uint32_t const l_faces[12] = { l_a, l_uiAB, l_uiCA, l_b, l_uiBC, l_uiAB, l_c, l_uiCA, l_uiBC, l_uiAB, l_uiBC, l_uiCA };
-			l_arrayFaces.insert( l_arrayFaces.end(), l_faces, l_faces + 12 );
+			uint32_t const l_uiInner = 2 * p_uiEdges + 3 * uint32_t( f );
+			uint32_t const l_edges[12] =
+			{
+				HalfEdge( l_eAB, l_a, l_b ), l_uiInner, HalfEdge( l_eCA, l_a, l_c ),
+				HalfEdge( l_eBC, l_b, l_c ), l_uiInner + 1, HalfEdge( l_eAB, l_b, l_a ),
+				HalfEdge( l_eCA, l_c, l_a ), l_uiInner + 2, HalfEdge( l_eBC, l_c, l_b ),
+				l_uiInner + 1, l_uiInner + 2, l_uiInner,
+			};
+			std::copy_n( l_faces, 12, &l_arrayFaces[f * 12] );
+			std::copy_n( l_edges, 12, &l_arrayFaceEdges[f * 12] );
 		}
 
 		p_arrayFaces.swap( l_arrayFaces );
+		p_arrayFaceEdges.swap( l_arrayFaceEdges );
+		p_uiEdges = 2 * p_uiEdges + 3 * uint32_t( l_uiNbFaces );
 	}
 }

@@ -34,8 +34,9 @@ namespace Trivet3D
 
 	private:
 		//! One refinement pass around the origin of the points (x, y, z after x, y, z) and faces (three point
-		//! indices each).
-		static void _refine( std::vector< float > & p_arrayPoints, std::vector< uint32_t > & p_arrayFaces );
+		//! indices each). Each face also has the numbers of its edges (a, b), (b, c) and (c, a), below
+		//! p_uiEdges: they are renumbered for the refined faces.
+		static void _refine( std::vector< float > & p_arrayPoints, std::vector< uint32_t > & p_arrayFaces, std::vector< uint32_t > & p_arrayFaceEdges, uint32_t & p_uiEdges );
 
 	private:
 		float m_fRadius;

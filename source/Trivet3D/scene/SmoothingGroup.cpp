@@ -145,9 +145,9 @@ namespace Trivet3D
 	void SmoothingGroup::SetNormals( uint32_t p_uiNbPoints )
 	{
 		// The sums run face by face and corner by corner, which is the order of each point's own list of
-		// (angle, face) records: the result is that of summing the lists one after the other.
-		std::vector< float > l_arrayNormals( size_t( p_uiNbPoints ) * 3 );
-		std::vector< float > l_arrayTangents( size_t( p_uiNbPoints ) * 3 );
+		// (angle, face) records: the result is that of summing the lists one after the other. A point's
+		// normal and tangent sums lie side by side, in one cache line.
+		std::vector< float > l_arraySums( size_t( p_uiNbPoints ) * 6 );
 
 		for ( FacePtr const & l_pFace : m_faces )
 		{
@@ -170,8 +170,8 @@ namespace Trivet3D
 
 				if ( l_uiIndex < p_uiNbPoints )
 				{
-					float * l_pSumN = &l_arrayNormals[size_t( l_uiIndex ) * 3];
-					float * l_pSumT = &l_arrayTangents[size_t( l_uiIndex ) * 3];
+					float * l_pSumN = &l_arraySums[size_t( l_uiIndex ) * 6];
+					float * l_pSumT = l_pSumN + 3;
 
 					for ( uint32_t c = 0; c < 3; ++c )
 					{
@@ -184,8 +184,8 @@ namespace Trivet3D
 
 		for ( size_t i = 0; i < p_uiNbPoints; ++i )
 		{
-			Normalise( &l_arrayNormals[i * 3] );
-			Normalise( &l_arrayTangents[i * 3] );
+			Normalise( &l_arraySums[i * 6] );
+			Normalise( &l_arraySums[i * 6 + 3] );
 		}
 
 		for ( FacePtr const & l_pFace : m_faces )
@@ -200,8 +200,8 @@ namespace Trivet3D
 
 				if ( l_uiIndex < p_uiNbPoints )
 				{
-					float const * l_pNormal = &l_arrayNormals[size_t( l_uiIndex ) * 3];
-					float const * l_pTangent = &l_arrayTangents[size_t( l_uiIndex ) * 3];
+					float const * l_pNormal = &l_arraySums[size_t( l_uiIndex ) * 6];
+					float const * l_pTangent = l_pNormal + 3;
 					std::copy_n( l_pNormal, 3, l_pVertex + 3 );
 					std::copy_n( l_pTangent, 3, l_pVertex + 6 );
 					float * l_pSmoothN = l_face._values( Face::eSmoothNormals + k );

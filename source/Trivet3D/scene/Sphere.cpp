@@ -65,6 +65,8 @@ namespace Trivet3D
 		uint32_t const l_uiR = l_uiN / 2 - 1;
 		SubmeshPtr l_pSubmesh = CreateSubmesh( 1 );
 		Submesh & l_submesh = *l_pSubmesh;
+		// Two pole fans and R - 1 rings of quads, two triangles each, on every one of the N meridians.
+		l_submesh.GetSmoothGroup( 0 )->GetFaces().reserve( size_t( 2 ) * l_uiN * l_uiR );
 		float const l_fStep = TwoPi / float( l_uiN );
 		std::vector< Point< float, 3 > > l_arrayArc;
 		float l_fAngle = 0.0f;

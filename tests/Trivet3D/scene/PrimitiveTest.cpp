@@ -16,7 +16,9 @@
 #include <Eigen/Dense>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -435,6 +437,57 @@ TEST( Primitive, IcosaedronTextureCoordinatesAreFinite )
 	}
 }
 
+TEST( Primitive, IcosaedronTextureCoordinatesFollowEachCornersNormal )
+{
+	// Half the faces moved to a second group: the points on the seam get one normal per group, and each
+	// corner's angles come from its own.
+	Icosaedron l_icosaedron( nullptr, 2.0f, 3, "i" );
+	Submesh & l_submesh = *l_icosaedron.GetSubmesh( 0 );
+	SmoothingGroup::FacePtrArray & l_faces = l_submesh.GetSmoothGroup( 0 )->GetFaces();
+	Submesh::SmoothingGroupPtr l_pSecond = l_submesh.AddSmoothingGroup();
+	size_t const l_uiHalf = l_faces.size() / 2;
+
+	for ( size_t i = l_uiHalf; i < l_faces.size(); ++i )
+	{
+		l_pSecond->AddFace( l_faces[i] );
+	}
+
+	l_faces.resize( l_uiHalf );
+	l_icosaedron.ComputeNormals();
+	std::map< uint32_t, std::set< std::pair< float, float > > > l_mapAngles;
+
+	for ( Submesh::SmoothingGroupPtr const & l_pGroup : l_submesh.GetSmoothGroups() )
+	{
+		for ( std::shared_ptr< Face > const & l_pFace : l_pGroup->GetFaces() )
+		{
+			for ( uint32_t k = 0; k < 3; ++k )
+			{
+				Vertex const & l_vertex = static_cast< Face const & >( *l_pFace ).GetVertex( k );
+				Eigen::Vector3d const l_normal = ToEigen( l_vertex.GetNormal() ).normalized();
+				// Compared through their sine and cosine, which rounding moves little where acos and asin are steep.
+				float const l_fTheta = l_vertex.GetTexCoord()[0];
+				float const l_fPhi = l_vertex.GetTexCoord()[1];
+				double const l_dC = std::sin( double( l_fTheta ) );
+				EXPECT_NEAR( std::cos( double( l_fTheta ) ), l_normal.z(), 1e-5 ) << "point " << l_vertex.GetIndex();
+
+				if ( l_dC > 1e-5 )
+				{
+					EXPECT_NEAR( std::sin( double( l_fPhi ) ), std::clamp( l_normal.y() / l_dC, -1.0, 1.0 ), 1e-5 ) << "point " << l_vertex.GetIndex();
+				}
+				else
+				{
+					EXPECT_EQ( l_fPhi, 0.0f ) << "point " << l_vertex.GetIndex();
+				}
+
+				l_mapAngles[l_vertex.GetIndex()].insert( { l_vertex.GetTexCoord()[0], l_vertex.GetTexCoord()[1] } );
+			}
+		}
+	}
+
+	// The seam is there: some points have two sets of angles.
+	EXPECT_TRUE( std::any_of( l_mapAngles.begin(), l_mapAngles.end(), []( auto const & p_point ) { return p_point.second.size() > 1; } ) );
+}
+
 TEST( Primitive, IcosaedronRefinesLikeThePnTrianglesDivider )
 {
 	// The base icosahedron refined twice by the divider through the submesh.
@@ -532,4 +585,128 @@ TEST( Primitive, Projection )
 	Projection l_flat( nullptr, l_make( { P3( 0, 0, 0 ), P3( 1, 0, 0 ) } ), P3( 0.0f, 1.0f, 0.0f ), false, 0.0f, 2, "flat" );
 	EXPECT_EQ( l_flat.GetNbSubmeshes(), 0u );
 	EXPECT_EQ( l_log.Messages(), std::vector< std::string >{ "***WARNING*** Projection - flat - Not generated: depth 0, face count 2 and axis must not be null" } );
+}
+
+namespace
+{
+	//! FNV-1a over the bits of everything a generated mesh holds: its points, then face by face the point
+	//! indices, every value of the three vertices and the face's flat and smooth values.
+	class GeometryHash
+	{
+	public:
+		void Add( uint32_t p_uiValue )
+		{
+			for ( uint32_t i = 0; i < 4; ++i )
+			{
+				m_uiHash = ( m_uiHash ^ ( ( p_uiValue >> ( 8 * i ) ) & 0xFF ) ) * 0x100000001B3ull;
+			}
+		}
+
+		void Add( float const * p_pValues, uint32_t p_uiCount )
+		{
+			for ( uint32_t i = 0; i < p_uiCount; ++i )
+			{
+				uint32_t l_uiBits = 0;
+				std::memcpy( &l_uiBits, &p_pValues[i], sizeof( l_uiBits ) );
+				Add( l_uiBits );
+			}
+		}
+
+		template< uint32_t Count >
+		void Add( Trivet::Math::Point< float, Count > const & p_point )
+		{
+			for ( uint32_t i = 0; i < Count; ++i )
+			{
+				float const l_fValue = p_point[i];
+				Add( &l_fValue, 1 );
+			}
+		}
+
+		void Add( Mesh const & p_mesh )
+		{
+			for ( uint32_t s = 0; s < p_mesh.GetNbSubmeshes(); ++s )
+			{
+				Submesh const & l_submesh = *p_mesh.GetSubmesh( s );
+				Add( l_submesh.GetNbPoints() );
+
+				for ( Submesh::IdPointPtr const & l_pPoint : l_submesh.GetPoints() )
+				{
+					Add( static_cast< P3 const & >( *l_pPoint ) );
+					Add( l_pPoint->GetIndex() );
+				}
+
+				for ( Submesh::SmoothingGroupPtr const & l_pGroup : l_submesh.GetSmoothGroups() )
+				{
+					Add( l_pGroup->GetNbFaces() );
+
+					for ( std::shared_ptr< Face > const & l_pFace : l_pGroup->GetFaces() )
+					{
+						Face const & l_face = *l_pFace;
+
+						for ( uint32_t k = 0; k < 3; ++k )
+						{
+							Vertex const & l_vertex = l_face.GetVertex( k );
+							Add( l_vertex.GetIndex() );
+							Add( l_vertex.IsManual() ? 1u : 0u );
+							Add( l_vertex.GetCoords() );
+							Add( l_vertex.GetNormal() );
+							Add( l_vertex.GetTangent() );
+							Add( l_vertex.GetTexCoord() );
+							Add( l_face.GetSmoothNormal( k ) );
+							Add( l_face.GetSmoothTangent( k ) );
+						}
+
+						Add( l_face.GetFlatNormal() );
+						Add( l_face.GetFlatTangent() );
+					}
+				}
+			}
+		}
+
+		uint64_t Get()const { return m_uiHash; }
+
+	private:
+		uint64_t m_uiHash = 0xCBF29CE484222325ull;
+	};
+}
+
+TEST( Primitive, GeneratedGeometryStaysTheSame )
+{
+	// The values the generators gave when these were recorded, bit for bit, before and after the normals.
+	struct Case
+	{
+		std::string m_strName;
+		std::function< std::shared_ptr< Mesh >() > m_create;
+		uint64_t m_uiGenerated;
+		uint64_t m_uiWithNormals;
+	};
+	std::vector< Case > const l_cases =
+	{
+		{ "sphere 4", [] { return std::make_shared< Sphere >( nullptr, 1.0f, 4, "s" ); }, 14729176284238274456ull, 17591767572756077096ull },
+		{ "sphere 33", [] { return std::make_shared< Sphere >( nullptr, -2.5f, 33, "s" ); }, 14245960872411656252ull, 15009101994270022299ull },
+		{ "sphere 48", [] { return std::make_shared< Sphere >( nullptr, 1.0f, 48, "s" ); }, 2103988540889553248ull, 10478722688601023698ull },
+		{ "icosaedron 1", [] { return std::make_shared< Icosaedron >( nullptr, 1.0f, 1, "i" ); }, 3326720308457291001ull, 3402335568097627885ull },
+		{ "icosaedron 3", [] { return std::make_shared< Icosaedron >( nullptr, -3.0f, 3, "i" ); }, 2185452904311738399ull, 11445668753594674494ull },
+		{ "icosaedron 4", [] { return std::make_shared< Icosaedron >( nullptr, 1.0f, 4, "i" ); }, 9377568779510335366ull, 9404852582857369449ull },
+		{ "cone 7", [] { return std::make_shared< Cone >( nullptr, 1.0f, 3.0f, 7, "c" ); }, 4967755390131523889ull, 5350097232716997496ull },
+		{ "cylinder 16", [] { return std::make_shared< Cylinder >( nullptr, 2.0f, 1.0f, 16, "y" ); }, 12767480518533813119ull, 1993185095379291586ull },
+		{ "cube", [] { return std::make_shared< Cube >( nullptr, 1.0f, 2.0f, 3.0f, "b" ); }, 7043260412385331125ull, 1656210412585077557ull },
+		{ "torus 5 8", [] { return std::make_shared< Torus >( nullptr, 0.5f, 2.0f, 5, 8, "t" ); }, 11863371147968905460ull, 3404787021272747516ull },
+		{ "plane 2 1", [] { return std::make_shared< Plane >( nullptr, 3.0f, 2.0f, 1, 2, "p" ); }, 4062603734075974644ull, 14169914065651569844ull },
+	};
+
+	for ( Case const & l_case : l_cases )
+	{
+		SCOPED_TRACE( l_case.m_strName );
+		TrivetTest::LogCapture l_log;
+		std::shared_ptr< Mesh > l_pMesh = l_case.m_create();
+		ASSERT_GT( l_pMesh->GetNbFaces(), 0u );
+		GeometryHash l_generated;
+		l_generated.Add( *l_pMesh );
+		EXPECT_EQ( l_generated.Get(), l_case.m_uiGenerated );
+		l_pMesh->ComputeNormals();
+		GeometryHash l_withNormals;
+		l_withNormals.Add( *l_pMesh );
+		EXPECT_EQ( l_withNormals.Get(), l_case.m_uiWithNormals );
+	}
 }
