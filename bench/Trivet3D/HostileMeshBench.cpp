@@ -1,6 +1,7 @@
 #include "Trivet3D/scene/Face.h"
 #include "Trivet3D/scene/Mesh.h"
 #include "Trivet3D/scene/MeshLoader.h"
+#include "Trivet3D/scene/MeshManager.h"
 #include "Trivet3D/scene/Submesh.h"
 
 #include "Trivet3D/main/PluginBase.h"
@@ -8,6 +9,8 @@
 #include "Trivet3D/main/Root.h"
 
 #include "Trivet3D/render_system/RenderSystem.h"
+
+#include "trivetutils/File.h"
 
 #include <benchmark/benchmark.h>
 
@@ -30,6 +33,10 @@ using namespace Trivet3D;
 namespace
 {
 	uint32_t const Million = 1000000;
+	//! With a render system every submesh has its renderer and buffers: fewer records keep the heap modest.
+	uint32_t const RenderedRecords = Million / 10;
+	//! Faces are real data, each record large: fewer of them keep the file modest.
+	uint32_t const FaceCount = Million / 10;
 	uint32_t const Huge = std::numeric_limits< uint32_t >::max();
 
 	//! Bytes the heap hands out at the moment (every arena, small blocks and mapped ones).
@@ -82,6 +89,12 @@ namespace
 		eSavedEmptySubmeshes,
 		//! One submesh holding a million groups of no face (8 bytes each).
 		eEmptyGroups,
+		//! A registry file of a million meshes of no submesh, each of its own name.
+		eEmptyMeshes,
+		//! One submesh of a million points and no group (12 bytes each).
+		ePoints,
+		//! Faces on the same three points, every value 0 (108 bytes each).
+		eFaces,
 		//! Small files whose counts claim far more than they hold: all are refused.
 		eClaimSubmeshes,
 		eClaimPoints,
@@ -95,6 +108,9 @@ namespace
 		"EmptySubmeshes",
 		"SavedEmptySubmeshes",
 		"EmptyGroups",
+		"EmptyMeshes",
+		"Points",
+		"Faces",
 		"ClaimSubmeshes",
 		"ClaimPoints",
 		"ClaimGroups",
@@ -107,15 +123,28 @@ namespace
 			: m_folder( std::filesystem::temp_directory_path() / ( "trivet-hostile-bench-" + std::to_string( ::getpid() ) ) )
 		{
 			std::filesystem::create_directories( m_folder );
-			Bytes l_submeshes;
-			l_submeshes.Header( Million );
-
-			for ( uint32_t i = 0; i < Million; ++i )
+			for ( bool l_bRendered : { false, true } )
 			{
-				l_submeshes.Text( "" ).Word( 0 ).Word( 0 );
-			}
+				uint32_t const l_uiCount = l_bRendered ? RenderedRecords : Million;
+				Bytes l_submeshes;
+				l_submeshes.Header( l_uiCount );
 
-			l_submeshes.WriteTo( Path( eEmptySubmeshes ) );
+				for ( uint32_t i = 0; i < l_uiCount; ++i )
+				{
+					l_submeshes.Text( "" ).Word( 0 ).Word( 0 );
+				}
+
+				l_submeshes.WriteTo( Path( eEmptySubmeshes, l_bRendered ) );
+				Bytes l_groups;
+				l_groups.Header( 1 ).Text( "" ).Word( 0 ).Word( l_uiCount );
+
+				for ( uint32_t i = 0; i < l_uiCount; ++i )
+				{
+					l_groups.Word( i + 1 ).Word( 0 );
+				}
+
+				l_groups.WriteTo( Path( eEmptyGroups, l_bRendered ) );
+			}
 
 			{
 				std::shared_ptr< Mesh > l_pMesh = std::make_shared< Mesh >( nullptr, CaseNames[eSavedEmptySubmeshes] );
@@ -128,15 +157,31 @@ namespace
 				MeshLoader().SaveToFile( m_folder.string(), l_pMesh );
 			}
 
-			Bytes l_groups;
-			l_groups.Header( 1 ).Text( "" ).Word( 0 ).Word( Million );
+			Bytes l_meshes;
+			l_meshes.Word( Million );
 
 			for ( uint32_t i = 0; i < Million; ++i )
 			{
-				l_groups.Word( i + 1 ).Word( 0 );
+				l_meshes.Text( std::to_string( i ) ).Word( 0 ).Word( 0 );
 			}
 
-			l_groups.WriteTo( Path( eEmptyGroups ) );
+			l_meshes.WriteTo( Path( eEmptyMeshes ) );
+			Bytes l_points;
+			l_points.Header( 1 ).Text( "" ).Word( Million );
+			l_points.m_bytes.resize( l_points.m_bytes.size() + size_t( Million ) * 12 );
+			l_points.Word( 0 ).WriteTo( Path( ePoints ) );
+			Bytes l_faces;
+			l_faces.Header( 1 ).Text( "" ).Word( 3 );
+			l_faces.m_bytes.resize( l_faces.m_bytes.size() + 36 );
+			l_faces.Word( 1 ).Word( 1 ).Word( FaceCount );
+
+			for ( uint32_t i = 0; i < FaceCount; ++i )
+			{
+				l_faces.Word( 0 ).Word( 1 ).Word( 2 );
+				l_faces.m_bytes.resize( l_faces.m_bytes.size() + Face::RecordSize - 12 );
+			}
+
+			l_faces.WriteTo( Path( eFaces ) );
 
 			// Each claim is followed by a few records' worth of bytes, so only the count is wrong.
 			Bytes l_claimSubmeshes;
@@ -190,9 +235,10 @@ namespace
 			std::filesystem::remove_all( m_folder, l_error );
 		}
 
-		std::string Path( int p_iCase )const
+		//! The rendered form of a case has fewer records.
+		std::string Path( int p_iCase, bool p_bRendered = false )const
 		{
-			return ( m_folder / ( std::string( CaseNames[p_iCase] ) + ".tmsh" ) ).string();
+			return ( m_folder / ( std::string( CaseNames[p_iCase] ) + ( p_bRendered ? "-rendered" : "" ) + ".tmsh" ) ).string();
 		}
 
 		std::filesystem::path m_folder;
@@ -226,7 +272,8 @@ namespace
 	};
 }
 
-//! Argument 0: the case; argument 1: 0 without a render system, 1 with the recording back-end's.
+//! Argument 0: the case; argument 1: 0 without a render system, 1 with the recording back-end's (a tenth of
+//! the records).
 static void HostileLoad( benchmark::State & p_state )
 {
 	int const l_iCase = int( p_state.range( 0 ) );
@@ -249,23 +296,40 @@ static void HostileLoad( benchmark::State & p_state )
 	}
 
 	bool const l_bRefused = l_iCase >= eClaimSubmeshes;
-	double const l_dFileBytes = double( std::filesystem::file_size( l_fixture.Path( l_iCase ) ) );
+	std::string const l_strPath = l_fixture.Path( l_iCase, p_state.range( 1 ) != 0 );
+	double const l_dFileBytes = double( std::filesystem::file_size( l_strPath ) );
 	std::vector< double > l_deltas;
 
 	for ( auto _ : p_state )
 	{
 		double const l_dBefore = HeapInUse();
-		std::shared_ptr< Mesh > l_pMesh = MeshLoader().LoadFromFile( nullptr, l_fixture.Path( l_iCase ) );
+		std::shared_ptr< Mesh > l_pMesh;
+		std::unique_ptr< MeshManager > l_pManager;
+		bool l_bLoaded = false;
+
+		if ( l_iCase == eEmptyMeshes )
+		{
+			l_pManager = std::make_unique< MeshManager >( nullptr );
+			Trivet::Utils::File l_file( l_strPath, Trivet::Utils::File::eRead | Trivet::Utils::File::eBinary );
+			l_bLoaded = l_pManager->Load( l_file ) && l_pManager->GetElementCount() == Million;
+		}
+		else
+		{
+			l_pMesh = MeshLoader().LoadFromFile( nullptr, l_strPath );
+			l_bLoaded = bool( l_pMesh );
+		}
+
 		benchmark::DoNotOptimize( l_pMesh.get() );
 		p_state.PauseTiming();
 		l_deltas.push_back( HeapInUse() - l_dBefore );
 
-		if ( bool( l_pMesh ) == l_bRefused )
+		if ( l_bLoaded == l_bRefused )
 		{
 			p_state.SkipWithError( l_bRefused ? "the file was not refused" : "the file was not loaded" );
 		}
 
 		l_pMesh.reset();
+		l_pManager.reset();
 		p_state.ResumeTiming();
 	}
 
