@@ -393,7 +393,8 @@ namespace Trivet3D
 		{
 			std::shared_ptr< Submesh > l_pCurrent = l_pMesh->GetSubmesh( i );
 
-			if ( !l_pCurrent || !MayHitSphere( l_local.m_ptOrigin, l_local.m_ptDirection, l_pCurrent->GetSphere() ) )
+			// Read through const: a submesh without volumes of its own is not given any.
+			if ( !l_pCurrent || !MayHitSphere( l_local.m_ptOrigin, l_local.m_ptDirection, static_cast< Submesh const & >( *l_pCurrent ).GetSphere() ) )
 			{
 				continue;
 			}

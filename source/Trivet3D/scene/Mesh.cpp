@@ -23,6 +23,12 @@ using namespace Trivet::Utils;
 
 namespace Trivet3D
 {
+	struct Mesh::Volumes
+	{
+		CubeBox m_box;
+		SphereBox m_sphere;
+	};
+
 	Mesh::Mesh( ManagerType * p_pManager, String const & p_strName )
 		: Serialisable()
 		, Resource< Mesh >( p_pManager, p_strName )
@@ -38,8 +44,7 @@ namespace Trivet3D
 		, MemoryTraced< Mesh >( p_other )
 		, m_eMeshType( p_other.m_eMeshType )
 		, m_bModified( p_other.m_bModified )
-		, m_box( p_other.m_box )
-		, m_sphere( p_other.m_sphere )
+		, m_pVolumes( p_other.m_pVolumes ? std::make_unique< Volumes >( *p_other.m_pVolumes ) : nullptr )
 		, m_submeshes( p_other.m_submeshes )
 		, m_pOk( std::make_shared< std::atomic< bool > >( p_other.IsOk() ) )
 	{
@@ -52,8 +57,7 @@ namespace Trivet3D
 			Resource< Mesh >::operator=( p_other );
 			m_eMeshType = p_other.m_eMeshType;
 			m_bModified = p_other.m_bModified;
-			m_box = p_other.m_box;
-			m_sphere = p_other.m_sphere;
+			m_pVolumes = p_other.m_pVolumes ? std::make_unique< Volumes >( *p_other.m_pVolumes ) : nullptr;
 			m_submeshes = p_other.m_submeshes;
 			m_pOk->store( p_other.IsOk() );
 		}
@@ -64,6 +68,34 @@ namespace Trivet3D
 	Mesh::~Mesh()
 	{
 		m_submeshes.clear();
+	}
+
+	CubeBox & Mesh::GetCubeBox()
+	{
+		if ( !m_pVolumes )
+		{
+			m_pVolumes = std::make_unique< Volumes >();
+		}
+
+		return m_pVolumes->m_box;
+	}
+
+	CubeBox const & Mesh::GetCubeBox()const
+	{
+		static CubeBox const s_box;
+		return m_pVolumes ? m_pVolumes->m_box : s_box;
+	}
+
+	SphereBox & Mesh::GetSphere()
+	{
+		GetCubeBox();
+		return m_pVolumes->m_sphere;
+	}
+
+	SphereBox const & Mesh::GetSphere()const
+	{
+		static SphereBox const s_sphere;
+		return m_pVolumes ? m_pVolumes->m_sphere : s_sphere;
 	}
 
 	Mesh::SubmeshPtr Mesh::CreateSubmesh( uint32_t p_uiNbGroups )
@@ -111,12 +143,14 @@ namespace Trivet3D
 				l_pSubmesh->ComputeContainers();
 			}
 
-			Point< float, 3 > l_ptMin( m_submeshes[0]->GetCubeBox().GetMin() );
-			Point< float, 3 > l_ptMax( m_submeshes[0]->GetCubeBox().GetMax() );
+			// Read through const: a submesh without points keeps no box of its own.
+			CubeBox const & l_first = static_cast< Submesh const & >( *m_submeshes[0] ).GetCubeBox();
+			Point< float, 3 > l_ptMin( l_first.GetMin() );
+			Point< float, 3 > l_ptMax( l_first.GetMax() );
 
 			for ( size_t i = 1; i < m_submeshes.size(); ++i )
 			{
-				CubeBox const & l_box = m_submeshes[i]->GetCubeBox();
+				CubeBox const & l_box = static_cast< Submesh const & >( *m_submeshes[i] ).GetCubeBox();
 
 				for ( uint32_t j = 0; j < 3; ++j )
 				{
@@ -132,8 +166,8 @@ namespace Trivet3D
 				}
 			}
 
-			m_box = CubeBox( l_ptMin, l_ptMax );
-			m_sphere.FromCubeBox( m_box );
+			GetCubeBox() = CubeBox( l_ptMin, l_ptMax );
+			GetSphere().FromCubeBox( GetCubeBox() );
 		}
 	}
 
@@ -202,7 +236,7 @@ namespace Trivet3D
 		if ( l_bReturn )
 		{
 			m_pOk->store( false );
-			Point< float, 3 > l_ptCenter( m_sphere.GetCenter() );
+			Point< float, 3 > l_ptCenter( static_cast< Mesh const & >( *this ).GetSphere().GetCenter() );
 
 			if ( p_bThreaded && p_pDivider )
 			{
@@ -310,6 +344,8 @@ namespace Trivet3D
 		if ( l_bReturn )
 		{
 			m_eMeshType = eMESH_TYPE( l_uiType );
+			// The count fits in what the file holds.
+			m_submeshes.reserve( m_submeshes.size() + l_uiCount );
 
 			for ( uint32_t i = 0; i < l_uiCount && l_bReturn; ++i )
 			{

@@ -69,10 +69,10 @@ namespace Trivet3D
 		bool IsOk()const { return m_pOk->load(); }
 		//! Whether a threaded subdivision of one of its submeshes runs (Submesh::IsDividing).
 		bool IsDividing()const;
-		Trivet::Math::CubeBox & GetCubeBox() { return m_box; }
-		Trivet::Math::CubeBox const & GetCubeBox()const { return m_box; }
-		Trivet::Math::SphereBox & GetSphere() { return m_sphere; }
-		Trivet::Math::SphereBox const & GetSphere()const { return m_sphere; }
+		Trivet::Math::CubeBox & GetCubeBox();
+		Trivet::Math::CubeBox const & GetCubeBox()const;
+		Trivet::Math::SphereBox & GetSphere();
+		Trivet::Math::SphereBox const & GetSphere()const;
 
 		//! A new submesh with that many smoothing groups, appended.
 		SubmeshPtr CreateSubmesh( uint32_t p_uiNbGroups );
@@ -133,8 +133,9 @@ namespace Trivet3D
 	protected:
 		eMESH_TYPE m_eMeshType;
 		bool m_bModified;
-		Trivet::Math::CubeBox m_box;
-		Trivet::Math::SphereBox m_sphere;
+		struct Volumes;
+		//! The bounding volumes, made on first need: a mesh read with no submesh stays small.
+		std::unique_ptr< Volumes > m_pVolumes;
 		SubmeshPtrArray m_submeshes;
 		//! The ready flag; shared with the function that sets it again after a threaded subdivision, which
 		//! may run after the mesh is gone.

@@ -86,9 +86,12 @@ namespace Trivet3D
 					continue;
 				}
 
-				if ( IsComputed( l_pCurrent->GetSphere(), l_pCurrent->GetCubeBox() ) )
+				// Read through const: a submesh without volumes of its own is not given any.
+				Submesh const & l_current = *l_pCurrent;
+
+				if ( IsComputed( l_current.GetSphere(), l_current.GetCubeBox() ) )
 				{
-					TestVolumes( l_local, l_pCurrent->GetSphere(), l_pCurrent->GetCubeBox(), l_fSphere, l_fBox );
+					TestVolumes( l_local, l_current.GetSphere(), l_current.GetCubeBox(), l_fSphere, l_fBox );
 
 					if ( l_fSphere < 0.0f || l_fBox < 0.0f )
 					{

@@ -68,13 +68,24 @@ namespace Trivet3D
 		}
 	}
 
+	struct Submesh::Details
+	{
+		std::weak_ptr< Material > m_material;
+		//! Empty unless the name is neither the default one nor the empty text.
+		String m_strMaterialName;
+		CubeBox m_box;
+		SphereBox m_sphere;
+		std::shared_ptr< VertexBuffer > m_vertex;
+		IndexBufferArray m_indices;
+	};
+
 	Submesh::Submesh( uint32_t p_uiNbGroups )
 		: Serialisable()
 		, Textable()
 		, Renderable< Submesh, SubmeshRenderer >( this )
-		, m_strMaterialName( DefaultMaterialName )
 		, m_eNormalsMode( eFlat )
 		, m_bDividing( false )
+		, m_eName( eNAME::eDefault )
 	{
 		_fetchBuffers();
 
@@ -90,16 +101,12 @@ namespace Trivet3D
 		, Renderable< Submesh, SubmeshRenderer >( this, p_other )
 		, MemoryTraced< Submesh >( p_other )
 		, std::enable_shared_from_this< Submesh >()
-		, m_material( p_other.m_material )
-		, m_strMaterialName( p_other.m_strMaterialName )
 		, m_smoothGroups( p_other.m_smoothGroups )
-		, m_box( p_other.m_box )
-		, m_sphere( p_other.m_sphere )
 		, m_points( p_other.m_points )
-		, m_vertex( p_other.m_vertex )
-		, m_indices( p_other.m_indices )
+		, m_pDetails( p_other.m_pDetails ? std::make_unique< Details >( *p_other.m_pDetails ) : nullptr )
 		, m_eNormalsMode( p_other.m_eNormalsMode )
 		, m_bDividing( false )
+		, m_eName( p_other.m_eName )
 	{
 	}
 
@@ -113,15 +120,20 @@ namespace Trivet3D
 			}
 
 			Renderable< Submesh, SubmeshRenderer >::operator=( p_other );
-			m_material = p_other.m_material;
-			m_strMaterialName = p_other.m_strMaterialName;
 			m_smoothGroups = p_other.m_smoothGroups;
-			m_box = p_other.m_box;
-			m_sphere = p_other.m_sphere;
 			m_points = p_other.m_points;
-			m_vertex = p_other.m_vertex;
-			m_indices = p_other.m_indices;
+
+			if ( p_other.m_pDetails )
+			{
+				_details() = *p_other.m_pDetails;
+			}
+			else
+			{
+				m_pDetails.reset();
+			}
+
 			m_eNormalsMode = p_other.m_eNormalsMode;
+			m_eName = p_other.m_eName;
 		}
 
 		return *this;
@@ -172,22 +184,43 @@ namespace Trivet3D
 
 	void Submesh::SetMaterial( std::shared_ptr< Material > const & p_pMaterial )
 	{
-		m_material = p_pMaterial;
+		if ( p_pMaterial || m_pDetails )
+		{
+			_details().m_material = p_pMaterial;
+		}
 
 		if ( p_pMaterial )
 		{
-			m_strMaterialName = p_pMaterial->GetName();
+			_setMaterialName( p_pMaterial->GetName() );
 		}
 	}
 
 	std::shared_ptr< Material > Submesh::GetMaterial()const
 	{
-		return m_material.lock();
+		return m_pDetails ? m_pDetails->m_material.lock() : std::shared_ptr< Material >();
 	}
 
 	String Submesh::GetMaterialName()const
 	{
-		return m_material.expired() ? String() : m_strMaterialName;
+		return !m_pDetails || m_pDetails->m_material.expired() ? String() : GetRecordedMaterialName();
+	}
+
+	String const & Submesh::GetRecordedMaterialName()const
+	{
+		static String const s_strDefault( DefaultMaterialName );
+		static String const s_strEmpty;
+
+		switch ( m_eName )
+		{
+		case eNAME::eOwn:
+			return m_pDetails->m_strMaterialName;
+
+		case eNAME::eEmpty:
+			return s_strEmpty;
+
+		default:
+			return s_strDefault;
+		}
 	}
 
 	Submesh::IdPointPtr Submesh::AddPoint( float p_x, float p_y, float p_z )
@@ -336,17 +369,17 @@ namespace Trivet3D
 				l_arrayFaces.push_back( l_pFace );
 			}
 
-			if ( m_vertex )
+			if ( _vertexBuffer() )
 			{
 				// Sized once to what the fan fills.
 				_unlinkVertices();
-				m_vertex->InitialiseBuffer( uint32_t( l_arrayFaces.size() ) * FloatsPerFace, 0 );
+				_vertexBuffer()->InitialiseBuffer( uint32_t( l_arrayFaces.size() ) * FloatsPerFace, 0 );
 
 				for ( FacePtr const & l_pFace : l_arrayFaces )
 				{
 					for ( uint32_t k = 0; k < 3; ++k )
 					{
-						m_vertex->AddElement( l_pFace->GetVertex( k ), false );
+						_vertexBuffer()->AddElement( l_pFace->GetVertex( k ), false );
 					}
 				}
 			}
@@ -373,12 +406,15 @@ namespace Trivet3D
 
 	void Submesh::SetVertex( std::shared_ptr< VertexBuffer > const & p_pBuffer )
 	{
-		if ( p_pBuffer != m_vertex )
+		if ( p_pBuffer != _vertexBuffer() )
 		{
 			_unlinkVertices();
 		}
 
-		m_vertex = p_pBuffer;
+		if ( p_pBuffer || m_pDetails )
+		{
+			_details().m_vertex = p_pBuffer;
+		}
 
 		if ( m_pRenderer )
 		{
@@ -390,12 +426,34 @@ namespace Trivet3D
 	{
 		std::shared_ptr< IndexBuffer > l_pReturn;
 
-		if ( int( p_eType ) >= 0 && size_t( p_eType ) < m_indices.size() )
+		if ( int( p_eType ) >= 0 && size_t( p_eType ) < std::tuple_size< IndexBufferArray >::value )
 		{
-			l_pReturn = m_indices[size_t( p_eType )];
+			l_pReturn = _indexBuffer( p_eType );
 		}
 
 		return l_pReturn;
+	}
+
+	CubeBox & Submesh::GetCubeBox()
+	{
+		return _details().m_box;
+	}
+
+	CubeBox const & Submesh::GetCubeBox()const
+	{
+		static CubeBox const s_box;
+		return m_pDetails ? m_pDetails->m_box : s_box;
+	}
+
+	SphereBox & Submesh::GetSphere()
+	{
+		return _details().m_sphere;
+	}
+
+	SphereBox const & Submesh::GetSphere()const
+	{
+		static SphereBox const s_sphere;
+		return m_pDetails ? m_pDetails->m_sphere : s_sphere;
 	}
 
 	void Submesh::ComputeContainers()
@@ -423,8 +481,9 @@ namespace Trivet3D
 				}
 			}
 
-			m_box = CubeBox( l_ptMin, l_ptMax );
-			m_sphere.FromCubeBox( m_box );
+			Details & l_details = _details();
+			l_details.m_box = CubeBox( l_ptMin, l_ptMax );
+			l_details.m_sphere.FromCubeBox( l_details.m_box );
 		}
 	}
 
@@ -493,7 +552,7 @@ namespace Trivet3D
 
 	void Submesh::Render( ePRIMITIVE_TYPE p_eDisplayMode )
 	{
-		std::shared_ptr< Material > l_pMaterial = m_material.lock();
+		std::shared_ptr< Material > l_pMaterial = GetMaterial();
 
 		if ( l_pMaterial && m_pRenderer )
 		{
@@ -605,9 +664,9 @@ namespace Trivet3D
 	{
 		bool l_bReturn = p_file.WriteText( "\t\tsubmesh\n\t\t{\n" ) > 0;
 
-		if ( l_bReturn && !m_material.expired() )
+		if ( l_bReturn && m_pDetails && !m_pDetails->m_material.expired() )
 		{
-			l_bReturn = p_file.WriteText( "material " + m_strMaterialName + "\n" ) > 0;
+			l_bReturn = p_file.WriteText( "material " + GetRecordedMaterialName() + "\n" ) > 0;
 		}
 
 		for ( size_t i = 0; i < m_points.size() && l_bReturn; ++i )
@@ -642,7 +701,7 @@ namespace Trivet3D
 
 	bool Submesh::Save( BinaryWriter & p_writer )const
 	{
-		bool l_bReturn = p_writer.Write( m_strMaterialName ) && p_writer.Write( uint32_t( m_points.size() ) );
+		bool l_bReturn = p_writer.Write( GetRecordedMaterialName() ) && p_writer.Write( uint32_t( m_points.size() ) );
 
 		for ( size_t i = 0; i < m_points.size() && l_bReturn; ++i )
 		{
@@ -678,7 +737,10 @@ namespace Trivet3D
 
 		_fetchBuffers();
 		uint32_t l_uiCount = 0;
-		bool l_bReturn = p_reader.Read( m_strMaterialName, "material name" )
+		String l_strName;
+		bool l_bReturn = p_reader.Read( l_strName, "material name" );
+		_setMaterialName( l_strName );
+		l_bReturn = l_bReturn
 			&& p_reader.Read( l_uiCount, "point count" )
 			&& p_reader.CheckCount( l_uiCount, 3 * sizeof( float ), "point" );
 
@@ -709,6 +771,9 @@ namespace Trivet3D
 
 		if ( l_bReturn )
 		{
+			// The count fits in what the file holds.
+			m_smoothGroups.reserve( l_uiCount );
+
 			for ( uint32_t i = 0; i < l_uiCount && l_bReturn; ++i )
 			{
 				l_bReturn = AddSmoothingGroup()->Load( p_reader );
@@ -722,18 +787,62 @@ namespace Trivet3D
 
 	void Submesh::_fetchBuffers()
 	{
-		m_vertex.reset();
-		m_indices.fill( std::shared_ptr< IndexBuffer >() );
+		if ( m_pDetails )
+		{
+			m_pDetails->m_vertex.reset();
+			m_pDetails->m_indices.fill( std::shared_ptr< IndexBuffer >() );
+		}
 
 		// The buffers are the renderer's.
 		if ( m_pRenderer )
 		{
-			m_vertex = m_pRenderer->GetVertex();
+			Details & l_details = _details();
+			l_details.m_vertex = m_pRenderer->GetVertex();
 
-			for ( size_t i = 0; i < m_indices.size(); ++i )
+			for ( size_t i = 0; i < l_details.m_indices.size(); ++i )
 			{
-				m_indices[i] = m_pRenderer->GetIndices( ePRIMITIVE_TYPE( i ) );
+				l_details.m_indices[i] = m_pRenderer->GetIndices( ePRIMITIVE_TYPE( i ) );
 			}
+		}
+	}
+
+	Submesh::Details & Submesh::_details()
+	{
+		if ( !m_pDetails )
+		{
+			m_pDetails = std::make_unique< Details >();
+		}
+
+		return *m_pDetails;
+	}
+
+	std::shared_ptr< VertexBuffer > const & Submesh::_vertexBuffer()const
+	{
+		static std::shared_ptr< VertexBuffer > const s_pNone;
+		return m_pDetails ? m_pDetails->m_vertex : s_pNone;
+	}
+
+	std::shared_ptr< IndexBuffer > const & Submesh::_indexBuffer( ePRIMITIVE_TYPE p_eType )const
+	{
+		static std::shared_ptr< IndexBuffer > const s_pNone;
+		return m_pDetails ? m_pDetails->m_indices[size_t( p_eType )] : s_pNone;
+	}
+
+	void Submesh::_setMaterialName( String const & p_strName )
+	{
+		if ( p_strName == DefaultMaterialName || p_strName.empty() )
+		{
+			m_eName = p_strName.empty() ? eNAME::eEmpty : eNAME::eDefault;
+
+			if ( m_pDetails )
+			{
+				m_pDetails->m_strMaterialName.clear();
+			}
+		}
+		else
+		{
+			_details().m_strMaterialName = p_strName;
+			m_eName = eNAME::eOwn;
 		}
 	}
 
@@ -758,11 +867,11 @@ namespace Trivet3D
 
 	void Submesh::_generateVertex()
 	{
-		if ( m_vertex )
+		if ( _vertexBuffer() )
 		{
 			// The vertices may still view the storage about to be replaced: their values go with them. A buffer
 			// without storage has no vertex viewing it.
-			if ( m_vertex->GetBuffer() )
+			if ( _vertexBuffer()->GetBuffer() )
 			{
 				_unlinkVertices();
 			}
@@ -775,7 +884,7 @@ namespace Trivet3D
 				throw std::bad_alloc();
 			}
 
-			m_vertex->InitialiseBuffer( uint32_t( l_uiSize ), 0 );
+			_vertexBuffer()->InitialiseBuffer( uint32_t( l_uiSize ), 0 );
 
 			for ( SmoothingGroupPtr const & l_pGroup : m_smoothGroups )
 			{
@@ -792,7 +901,7 @@ namespace Trivet3D
 
 					for ( uint32_t k = 0; k < 3; ++k )
 					{
-						m_vertex->AddElement( l_face.GetVertex( k ), false );
+						_vertexBuffer()->AddElement( l_face.GetVertex( k ), false );
 					}
 				}
 			}
@@ -801,9 +910,9 @@ namespace Trivet3D
 
 	void Submesh::_generateTrianglesIndices()
 	{
-		if ( std::shared_ptr< IndexBuffer > const & l_pBuffer = m_indices[eTriangles] )
+		if ( std::shared_ptr< IndexBuffer > const & l_pBuffer = _indexBuffer( eTriangles ) )
 		{
-			uint32_t l_uiCount = m_vertex ? m_vertex->GetFilled() / Vertex::Size : 0;
+			uint32_t l_uiCount = _vertexBuffer() ? _vertexBuffer()->GetFilled() / Vertex::Size : 0;
 			l_pBuffer->InitialiseBuffer( l_uiCount, 0 );
 			AddSequence( *l_pBuffer, l_uiCount );
 		}
@@ -811,9 +920,9 @@ namespace Trivet3D
 
 	void Submesh::_generateLinesIndices()
 	{
-		if ( std::shared_ptr< IndexBuffer > const & l_pBuffer = m_indices[eLines] )
+		if ( std::shared_ptr< IndexBuffer > const & l_pBuffer = _indexBuffer( eLines ) )
 		{
-			uint32_t l_uiCount = m_vertex ? m_vertex->GetFilled() / Vertex::Size : 0;
+			uint32_t l_uiCount = _vertexBuffer() ? _vertexBuffer()->GetFilled() / Vertex::Size : 0;
 			l_uiCount -= l_uiCount % 3;
 			l_pBuffer->InitialiseBuffer( l_uiCount * 2, 0 );
 			unsigned int l_indices[IndexChunk];
@@ -843,9 +952,9 @@ namespace Trivet3D
 
 	void Submesh::_generatePointsIndices()
 	{
-		if ( std::shared_ptr< IndexBuffer > const & l_pBuffer = m_indices[ePoints] )
+		if ( std::shared_ptr< IndexBuffer > const & l_pBuffer = _indexBuffer( ePoints ) )
 		{
-			uint32_t l_uiCount = m_vertex ? m_vertex->GetFilled() / Vertex::Size : 0;
+			uint32_t l_uiCount = _vertexBuffer() ? _vertexBuffer()->GetFilled() / Vertex::Size : 0;
 			l_pBuffer->InitialiseBuffer( l_uiCount, 0 );
 			AddSequence( *l_pBuffer, l_uiCount );
 		}

@@ -73,7 +73,7 @@ namespace Trivet3D
 		//! The recorded name while the material lives, else the empty text.
 		Trivet::String GetMaterialName()const;
 		//! The name written in the binary form.
-		Trivet::String const & GetRecordedMaterialName()const { return m_strMaterialName; }
+		Trivet::String const & GetRecordedMaterialName()const;
 
 		IdPointPtr AddPoint( float p_x, float p_y, float p_z );
 		IdPointPtr AddPoint( Trivet::Math::Point< float, 3 > const & p_ptPoint );
@@ -115,15 +115,15 @@ namespace Trivet3D
 		//! Has the renderer upload the buffers.
 		void InitialiseBuffers();
 		void SetVertex( std::shared_ptr< VertexBuffer > const & p_pBuffer );
-		std::shared_ptr< VertexBuffer > GetVertexBuffer()const { return m_vertex; }
+		std::shared_ptr< VertexBuffer > GetVertexBuffer()const { return _vertexBuffer(); }
 		std::shared_ptr< IndexBuffer > GetIndexBuffer( ePRIMITIVE_TYPE p_eType )const;
 
 		//! Box around the points and the sphere around the box; nothing changes without points.
 		void ComputeContainers();
-		Trivet::Math::CubeBox & GetCubeBox() { return m_box; }
-		Trivet::Math::CubeBox const & GetCubeBox()const { return m_box; }
-		Trivet::Math::SphereBox & GetSphere() { return m_sphere; }
-		Trivet::Math::SphereBox const & GetSphere()const { return m_sphere; }
+		Trivet::Math::CubeBox & GetCubeBox();
+		Trivet::Math::CubeBox const & GetCubeBox()const;
+		Trivet::Math::SphereBox & GetSphere();
+		Trivet::Math::SphereBox const & GetSphere()const;
 
 		//! The flat normal (e2 x e1) and tangent of every face.
 		void ComputeFlatNormals();
@@ -175,16 +175,29 @@ namespace Trivet3D
 		void _generatePointsIndices();
 		FacePtr _addFace( uint32_t p_a, uint32_t p_b, uint32_t p_c, SmoothingGroup & p_group );
 
+		struct Details;
+		//! The details, made on first need.
+		Details & _details();
+		std::shared_ptr< VertexBuffer > const & _vertexBuffer()const;
+		std::shared_ptr< IndexBuffer > const & _indexBuffer( ePRIMITIVE_TYPE p_eType )const;
+		void _setMaterialName( Trivet::String const & p_strName );
+
+		//! Where the recorded material name is: the default one, the empty text, or the details' own.
+		enum class eNAME : uint8_t
+		{
+			eDefault,
+			eEmpty,
+			eOwn,
+		};
+
 	private:
-		std::weak_ptr< Material > m_material;
-		Trivet::String m_strMaterialName;
 		SmoothingGroupPtrArray m_smoothGroups;
-		Trivet::Math::CubeBox m_box;
-		Trivet::Math::SphereBox m_sphere;
 		IdPointPtrArray m_points;
-		std::shared_ptr< VertexBuffer > m_vertex;
-		IndexBufferArray m_indices;
+		//! What many submeshes never set (a material, buffers, bounding volumes, an own material name): an
+		//! empty submesh stays small.
+		std::unique_ptr< Details > m_pDetails;
 		eNORMALS_MODE m_eNormalsMode;
 		std::atomic< bool > m_bDividing;
+		eNAME m_eName;
 	};
 }

@@ -506,3 +506,119 @@ TEST( MeshLoader, LoadedSubmeshesFindTheirMaterials )
 	ASSERT_TRUE( l_manager.Load( l_file ) );
 	EXPECT_EQ( l_manager.GetElementByName( "M" )->GetSubmesh( 0 )->GetMaterial(), l_pMaterial );
 }
+
+TEST( MeshLoader, EmptySubmeshesAndGroupsRoundTrip )
+{
+	// Submeshes with no point and no group, groups with no face, and the three kinds of material name: none,
+	// the default one and an own one.
+	Bytes l_bytes;
+	l_bytes.Str( "E" ).U32( 0 ).U32( 4 );
+	l_bytes.Str( "" ).U32( 0 ).U32( 0 );
+	l_bytes.Str( Submesh::DefaultMaterialName ).U32( 0 ).U32( 2 ).U32( 7 ).U32( 0 ).U32( 9 ).U32( 0 );
+	l_bytes.Str( "Mat" ).U32( 3 );
+
+	for ( float l_f : { 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f } )
+	{
+		l_bytes.F32( l_f );
+	}
+
+	l_bytes.U32( 3 ).U32( 1 ).U32( 0 ).U32( 2 ).U32( 1 ).U32( 0 ).U32( 1 ).U32( 2 );
+
+	for ( int i = 0; i < 24; ++i )
+	{
+		l_bytes.F32( float( i ) );
+	}
+
+	l_bytes.U32( 3 ).U32( 0 );
+	l_bytes.Str( "" ).U32( 0 ).U32( 0 );
+
+	TrivetTest::TempFolder l_folder;
+	std::shared_ptr< Mesh > l_pMesh = MeshLoader().LoadFromFile( nullptr, l_folder.Write( "in.tmsh", l_bytes.m_data ) );
+	ASSERT_TRUE( l_pMesh );
+	ASSERT_EQ( l_pMesh->GetNbSubmeshes(), 4u );
+	struct Expected
+	{
+		std::string m_strMaterial;
+		uint32_t m_uiPoints;
+		std::vector< std::pair< uint32_t, uint32_t > > m_groups;
+	};
+	std::vector< Expected > const l_expected =
+	{
+		{ "", 0, {} },
+		{ Submesh::DefaultMaterialName, 0, { { 7, 0 }, { 9, 0 } } },
+		{ "Mat", 3, { { 1, 0 }, { 2, 1 }, { 3, 0 } } },
+		{ "", 0, {} },
+	};
+
+	for ( uint32_t s = 0; s < l_expected.size(); ++s )
+	{
+		SCOPED_TRACE( "submesh " + std::to_string( s ) );
+		Submesh const & l_submesh = *l_pMesh->GetSubmesh( s );
+		EXPECT_EQ( l_submesh.GetRecordedMaterialName(), l_expected[s].m_strMaterial );
+		EXPECT_FALSE( l_submesh.GetMaterial() );
+		EXPECT_EQ( l_submesh.GetNbPoints(), l_expected[s].m_uiPoints );
+		ASSERT_EQ( l_submesh.GetNbSmoothGroups(), l_expected[s].m_groups.size() );
+
+		for ( uint32_t g = 0; g < l_expected[s].m_groups.size(); ++g )
+		{
+			EXPECT_EQ( l_submesh.GetSmoothGroup( g )->GetGroupID(), l_expected[s].m_groups[g].first );
+			EXPECT_EQ( l_submesh.GetSmoothGroup( g )->GetNbFaces(), l_expected[s].m_groups[g].second );
+		}
+	}
+
+	// The mesh's box spans the points of the one submesh that has some.
+	l_pMesh->ComputeContainers();
+	EXPECT_EQ( l_pMesh->GetSubmesh( 2 )->GetCubeBox().GetMax(), P3( 1.0f, 1.0f, 0.0f ) );
+	EXPECT_EQ( static_cast< Submesh const & >( *l_pMesh->GetSubmesh( 0 ) ).GetCubeBox().GetMax(), P3( 0.0f, 0.0f, 0.0f ) );
+
+	ASSERT_TRUE( MeshLoader().SaveToFile( l_folder.Path().string(), l_pMesh ) );
+	EXPECT_EQ( TrivetTest::TempFolder::ReadAll( l_folder.File( "E.tmsh" ) ), l_bytes.m_data );
+}
+
+TEST( MeshLoader, CountsBeyondTheBytesAreRefused )
+{
+	struct Case
+	{
+		char const * m_szName;
+		//! The record of mesh B, whose count claims one record more than follows.
+		std::string m_strRecord;
+		//! The reason, with offsets counted from the start of the record.
+		std::string m_strReason;
+		uint32_t m_uiOffset;
+	};
+	std::vector< Case > const l_cases =
+	{
+		{ "submeshes", Bytes().Str( "B" ).U32( 0 ).U32( 3 ).Str( "" ).U32( 0 ).U32( 0 ).Str( "" ).U32( 0 ).U32( 0 ).m_data, "submesh count 3 needs at least 36 bytes, 24 left at offset ", 13 },
+		{ "groups", Bytes().Str( "B" ).U32( 0 ).U32( 1 ).Str( "" ).U32( 0 ).U32( 3 ).U32( 1 ).U32( 0 ).U32( 2 ).U32( 0 ).m_data, "group count 3 needs at least 24 bytes, 16 left at offset ", 25 },
+	};
+	TrivetTest::TempFolder l_folder;
+	std::string const l_strA = Bytes().Str( "A" ).U32( 0 ).U32( 1 ).Str( "" ).U32( 0 ).U32( 1 ).U32( 5 ).U32( 0 ).m_data;
+
+	for ( Case const & l_case : l_cases )
+	{
+		SCOPED_TRACE( l_case.m_szName );
+		TrivetTest::LogCapture l_log;
+		std::string l_path = l_folder.Write( "b.tmsh", l_case.m_strRecord );
+		EXPECT_FALSE( MeshLoader().LoadFromFile( nullptr, l_path ) );
+		EXPECT_EQ( Errors( l_log ), std::vector< std::string >{ "MeshLoader :: LoadFromFile - Can't read mesh file " + l_path + ": " + l_case.m_strReason + std::to_string( l_case.m_uiOffset ) } );
+
+		// In a registry file after mesh A: the meshes held before and A stay, B is not registered.
+		l_log.Clear();
+		MeshManager l_manager( nullptr );
+		l_manager.CreateMesh( "Z", {}, {}, eCustom );
+		std::string l_registry = l_folder.Write( "all.tmsh", Bytes().U32( 2 ).m_data + l_strA + l_case.m_strRecord );
+		{
+			File l_file( l_registry, File::eRead | File::eBinary );
+			EXPECT_FALSE( l_manager.Load( l_file ) );
+		}
+
+		EXPECT_EQ( Errors( l_log ), std::vector< std::string >{ "MeshManager :: Load - Can't read mesh file " + l_registry + ": " + l_case.m_strReason + std::to_string( 4 + l_strA.size() + l_case.m_uiOffset ) } );
+		EXPECT_EQ( l_manager.GetElementCount(), 2u );
+		EXPECT_TRUE( l_manager.HasElement( "Z" ) );
+		ASSERT_TRUE( l_manager.HasElement( "A" ) );
+		std::shared_ptr< Mesh > l_pA = l_manager.GetElementByName( "A" );
+		ASSERT_EQ( l_pA->GetNbSubmeshes(), 1u );
+		ASSERT_EQ( l_pA->GetSubmesh( 0 )->GetNbSmoothGroups(), 1u );
+		EXPECT_EQ( l_pA->GetSubmesh( 0 )->GetSmoothGroup( 0 )->GetGroupID(), 5u );
+	}
+}

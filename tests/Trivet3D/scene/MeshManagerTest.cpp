@@ -155,6 +155,36 @@ TEST( Mesh, UnionOfTheSubmeshVolumes )
 	EXPECT_FALSE( l_mesh.GetSubmesh( 2 ) );
 }
 
+TEST( Mesh, CopiesKeepVolumesOfTheirOwn )
+{
+	Mesh l_mesh( nullptr, "m" );
+	std::shared_ptr< Submesh > l_pSubmesh = l_mesh.CreateSubmesh( 1 );
+	l_pSubmesh->AddPoint( -1.0f, 0.0f, 0.0f );
+	l_pSubmesh->AddPoint( 1.0f, 2.0f, 0.0f );
+	l_mesh.ComputeContainers();
+
+	Mesh l_copy( l_mesh );
+	Mesh l_assigned( nullptr, "a" );
+	l_assigned = l_mesh;
+
+	for ( Mesh const * l_pMesh : { &l_copy, &l_assigned } )
+	{
+		SCOPED_TRACE( l_pMesh == &l_copy ? "copied" : "assigned" );
+		EXPECT_EQ( l_pMesh->GetCubeBox().GetMax(), P3( 1.0f, 2.0f, 0.0f ) );
+		EXPECT_EQ( l_pMesh->GetSphere().GetCenter(), P3( 0.0f, 1.0f, 0.0f ) );
+	}
+
+	l_copy.GetCubeBox() = Trivet::Math::CubeBox( P3( 4.0f, 4.0f, 4.0f ), P3( 5.0f, 5.0f, 5.0f ) );
+	EXPECT_EQ( l_copy.GetCubeBox().GetMax(), P3( 5.0f, 5.0f, 5.0f ) );
+	EXPECT_EQ( l_mesh.GetCubeBox().GetMax(), P3( 1.0f, 2.0f, 0.0f ) );
+
+	// A mesh that never computed its volumes, assigned over one that did.
+	Mesh const l_fresh( nullptr, "f" );
+	l_assigned = l_fresh;
+	EXPECT_EQ( l_assigned.GetCubeBox().GetMax(), l_fresh.GetCubeBox().GetMax() );
+	EXPECT_EQ( l_assigned.GetSphere().GetRadius(), 0.0f );
+}
+
 TEST( Mesh, CloneIsNotRegistered )
 {
 	MeshManager l_manager( nullptr );

@@ -508,3 +508,56 @@ TEST_F( Submesh, LoadedFacesOutlivingTheirSubmeshDoNotDangle )
 	EXPECT_EQ( *l_pPoint, P3( 0.0f, 1.0f, 0.0f ) );
 	EXPECT_EQ( l_pPoint->GetIndex(), 3u );
 }
+
+TEST_F( Submesh, CopiesKeepMaterialContainersAndBuffers )
+{
+	// With the recording back-end's buffers, then without a render system (no buffers at all).
+	for ( bool l_bRenderSystem : { true, false } )
+	{
+		SCOPED_TRACE( l_bRenderSystem ? "with a render system" : "without a render system" );
+
+		if ( !l_bRenderSystem )
+		{
+			m_pRoot.reset();
+		}
+
+		Trivet3D::Submesh l_source( 1 );
+		Square( l_source );
+		l_source.AddFace( 0, 1, 2, 0 );
+		std::shared_ptr< Material > l_pMaterial = std::make_shared< Material >( nullptr, "Brick", 1 );
+		l_source.SetMaterial( l_pMaterial );
+		l_source.ComputeContainers();
+		l_source.GenerateBuffers();
+		ASSERT_EQ( bool( l_source.GetVertexBuffer() ), l_bRenderSystem );
+
+		Trivet3D::Submesh l_copy( l_source );
+		Trivet3D::Submesh l_assigned;
+		l_assigned = l_source;
+
+		for ( Trivet3D::Submesh const * l_pSubmesh : { &l_copy, &l_assigned } )
+		{
+			SCOPED_TRACE( l_pSubmesh == &l_copy ? "copied" : "assigned" );
+			EXPECT_EQ( l_pSubmesh->GetMaterial(), l_pMaterial );
+			EXPECT_EQ( l_pSubmesh->GetRecordedMaterialName(), "Brick" );
+			EXPECT_EQ( l_pSubmesh->GetCubeBox().GetMax(), P3( 1.0f, 1.0f, 0.0f ) );
+			EXPECT_EQ( l_pSubmesh->GetSphere().GetCenter(), P3( 0.5f, 0.5f, 0.0f ) );
+			EXPECT_EQ( l_pSubmesh->GetVertexBuffer(), l_source.GetVertexBuffer() );
+			EXPECT_EQ( l_pSubmesh->GetIndexBuffer( eTriangles ), l_source.GetIndexBuffer( eTriangles ) );
+		}
+
+		// The bounding volumes are each submesh's own.
+		l_copy.GetCubeBox() = Trivet::Math::CubeBox( P3( 5.0f, 5.0f, 5.0f ), P3( 6.0f, 6.0f, 6.0f ) );
+		EXPECT_EQ( l_copy.GetCubeBox().GetMax(), P3( 6.0f, 6.0f, 6.0f ) );
+		EXPECT_EQ( l_source.GetCubeBox().GetMax(), P3( 1.0f, 1.0f, 0.0f ) );
+
+		// A fresh submesh assigned over a full one leaves nothing of the old material, name or volumes.
+		Trivet3D::Submesh const l_fresh;
+		l_assigned = l_fresh;
+		EXPECT_FALSE( l_assigned.GetMaterial() );
+		EXPECT_EQ( l_assigned.GetMaterialName(), "" );
+		EXPECT_EQ( l_assigned.GetRecordedMaterialName(), Trivet3D::Submesh::DefaultMaterialName );
+		EXPECT_EQ( l_assigned.GetCubeBox().GetMax(), l_fresh.GetCubeBox().GetMax() );
+		EXPECT_EQ( l_assigned.GetSphere().GetRadius(), 0.0f );
+		EXPECT_EQ( l_assigned.GetVertexBuffer(), l_fresh.GetVertexBuffer() );
+	}
+}
