@@ -82,6 +82,17 @@ namespace Trivet3D
 		FacesCount++;
 	}
 
+	Face::Face( IdPoint< float, 3 > const & p_a, IdPoint< float, 3 > const & p_b, IdPoint< float, 3 > const & p_c, float * p_pCorners )
+		: Serialisable()
+		, Textable()
+		, m_vertex{ Vertex( p_a, p_pCorners ), Vertex( p_b, p_pCorners + Vertex::Size ), Vertex( p_c, p_pCorners + 2 * Vertex::Size ) }
+		, m_arrayValues{}
+		, m_bCenterComputed( false )
+		, m_pViews( nullptr )
+	{
+		FacesCount++;
+	}
+
 	Face::Face( Face const & p_other )
 		: Serialisable()
 		, Textable()

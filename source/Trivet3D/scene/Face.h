@@ -34,6 +34,9 @@ namespace Trivet3D
 		//! Three corners at (0, 0, 0) with index 0.
 		Face();
 		Face( IdPoint< float, 3 > const & p_a, IdPoint< float, 3 > const & p_b, IdPoint< float, 3 > const & p_c );
+		//! The same, its corners' own blocks the 3 * Vertex::Size floats at p_pCorners, corner after corner:
+		//! a slot of a store that outlives the face.
+		Face( IdPoint< float, 3 > const & p_a, IdPoint< float, 3 > const & p_b, IdPoint< float, 3 > const & p_c, float * p_pCorners );
 		Face( Face const & p_other );
 		Face & operator=( Face const & p_other );
 		~Face()override;

@@ -1,0 +1,50 @@
+#include "Trivet3D/scene/FaceBlock.h"
+
+#include "Trivet3D/scene/Face.h"
+#include "Trivet3D/scene/Vertex.h"
+
+#include <functional>
+#include <new>
+
+namespace Trivet3D
+{
+	namespace
+	{
+		uint32_t const FloatsPerFace = 3 * Vertex::Size;
+	}
+
+	FaceBlock::FaceBlock( uint32_t p_uiCapacity )
+		: m_pFaces( std::allocator< Face >().allocate( p_uiCapacity ) )
+		, m_pStore( new float[size_t( p_uiCapacity ) * FloatsPerFace] )
+		, m_uiCapacity( p_uiCapacity )
+		, m_uiCount( 0 )
+	{
+	}
+
+	FaceBlock::~FaceBlock()
+	{
+		for ( uint32_t i = 0; i < m_uiCount; ++i )
+		{
+			m_pFaces[i].~Face();
+		}
+
+		std::allocator< Face >().deallocate( m_pFaces, m_uiCapacity );
+	}
+
+	size_t FaceBlock::GetStoreBytes()const
+	{
+		return m_pStore ? size_t( m_uiCapacity ) * FloatsPerFace * sizeof( float ) : 0u;
+	}
+
+	bool FaceBlock::Holds( Face const * p_pFace )const
+	{
+		return !std::less< Face const * >()( p_pFace, m_pFaces ) && std::less< Face const * >()( p_pFace, m_pFaces + m_uiCount );
+	}
+
+	Face & FaceBlock::Add( IdPoint< float, 3 > const & p_a, IdPoint< float, 3 > const & p_b, IdPoint< float, 3 > const & p_c )
+	{
+		Face * l_pReturn = new ( m_pFaces + m_uiCount ) Face( p_a, p_b, p_c, m_pStore.get() + size_t( m_uiCount ) * FloatsPerFace );
+		++m_uiCount;
+		return *l_pReturn;
+	}
+}
