@@ -109,6 +109,14 @@ namespace Trivet3D
 		// The groups and the submesh compute normals on the raw values, without making points.
 		friend class SmoothingGroup;
 		friend class Submesh;
+		// A block of faces counts them (FacesCount, Vertex::Count) all at once.
+		friend class FaceBlock;
+		struct CountedByContainer
+		{
+		};
+
+		//! The corner-store form, not counted by itself: neither the face nor its vertices.
+		Face( IdPoint< float, 3 > const & p_a, IdPoint< float, 3 > const & p_b, IdPoint< float, 3 > const & p_c, float * p_pCorners, CountedByContainer );
 
 		//! Places of the values, three floats each.
 		enum : uint32_t
@@ -141,6 +149,8 @@ namespace Trivet3D
 		mutable float m_arrayValues[eValueCount][3];
 		//! Beside the values, where the padding before the pointer would be.
 		mutable bool m_bCenterComputed;
+		//! Counted in FacesCount by its container.
+		bool m_bContainerCounted;
 		//! Points viewing the values, made when one is first asked for.
 		mutable std::atomic< ValueViews * > m_pViews;
 	};

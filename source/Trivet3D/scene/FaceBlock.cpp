@@ -18,6 +18,7 @@ namespace Trivet3D
 		, m_pStore( new float[size_t( p_uiCapacity ) * FloatsPerFace] )
 		, m_uiCapacity( p_uiCapacity )
 		, m_uiCount( 0 )
+		, m_uiCounted( 0 )
 	{
 	}
 
@@ -29,6 +30,20 @@ namespace Trivet3D
 		}
 
 		std::allocator< Face >().deallocate( m_pFaces, m_uiCapacity );
+		Face::FacesCount -= m_uiCounted;
+		Vertex::Count -= 3u * uint64_t( m_uiCounted );
+	}
+
+	void FaceBlock::CountFaces()
+	{
+		uint32_t const l_uiNew = m_uiCount - m_uiCounted;
+
+		if ( l_uiNew )
+		{
+			Face::FacesCount += l_uiNew;
+			Vertex::Count += 3u * uint64_t( l_uiNew );
+			m_uiCounted = m_uiCount;
+		}
 	}
 
 	size_t FaceBlock::GetStoreBytes()const
@@ -43,7 +58,7 @@ namespace Trivet3D
 
 	Face & FaceBlock::Add( IdPoint< float, 3 > const & p_a, IdPoint< float, 3 > const & p_b, IdPoint< float, 3 > const & p_c )
 	{
-		Face * l_pReturn = new ( m_pFaces + m_uiCount ) Face( p_a, p_b, p_c, m_pStore.get() + size_t( m_uiCount ) * FloatsPerFace );
+		Face * l_pReturn = new ( m_pFaces + m_uiCount ) Face( p_a, p_b, p_c, m_pStore.get() + size_t( m_uiCount ) * FloatsPerFace, Face::CountedByContainer() );
 		++m_uiCount;
 		return *l_pReturn;
 	}

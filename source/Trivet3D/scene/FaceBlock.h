@@ -34,8 +34,11 @@ namespace Trivet3D
 		//! Whether the face lies in this block.
 		bool Holds( Face const * p_pFace )const;
 
-		//! A face on the three points, its corners in the store; callers add at most the capacity.
+		//! A face on the three points, its corners in the store; callers add at most the capacity. The
+		//! counts of live faces and vertices take it at the next CountFaces.
 		Face & Add( IdPoint< float, 3 > const & p_a, IdPoint< float, 3 > const & p_b, IdPoint< float, 3 > const & p_c );
+		//! Adds the faces made since the last call to Face::FacesCount and their vertices to Vertex::Count.
+		void CountFaces();
 		//! Frees the store; the caller has made every corner of the block forget its place there.
 		void FreeStore() { m_pStore.reset(); }
 
@@ -44,5 +47,7 @@ namespace Trivet3D
 		std::unique_ptr< float[] > m_pStore;
 		uint32_t m_uiCapacity;
 		uint32_t m_uiCount;
+		//! Faces in the counts.
+		uint32_t m_uiCounted;
 	};
 }

@@ -272,6 +272,8 @@ namespace Trivet3D
 						m_faces.push_back( FacePtr( l_pBlock, &l_face ) );
 					}
 				}
+
+				l_pBlock->CountFaces();
 			}
 		}
 

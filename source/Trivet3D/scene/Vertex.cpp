@@ -52,13 +52,20 @@ namespace Trivet3D
 	}
 
 	Vertex::Vertex( IdPoint< float, 3 > const & p_point, float * p_pHome )
+		: Vertex( p_point, p_pHome, CountedByContainer() )
+	{
+		m_uiFlags = uint8_t( m_uiFlags & ~ContainerCountFlag );
+		Count++;
+	}
+
+	Vertex::Vertex( IdPoint< float, 3 > const & p_point, float * p_pHome, CountedByContainer )
 		: BufferElement( VertexDeclaration, p_pHome )
 		, m_uiIndex( p_point.m_uiIndex )
 	{
 		float * l_pValues = ptr();
 		std::copy_n( p_point.GetCoords(), 3, l_pValues );
 		std::fill_n( l_pValues + 3, Size - 3, 0.0f );
-		Count++;
+		m_uiFlags = uint8_t( m_uiFlags | ContainerCountFlag );
 	}
 
 	Vertex::Vertex( Vertex const & p_a, Vertex const & p_b )
@@ -93,7 +100,10 @@ namespace Trivet3D
 
 	Vertex::~Vertex()
 	{
-		Count--;
+		if ( !( m_uiFlags & ContainerCountFlag ) )
+		{
+			Count--;
+		}
 	}
 
 	Vertex & Vertex::operator=( IdPoint< float, 3 > const & p_point )

@@ -93,6 +93,15 @@ namespace Trivet3D
 		void UnlinkCoords();
 
 	private:
+		// Faces built in a block leave Count to the block, which adds them all at once.
+		friend class Face;
+		struct CountedByContainer
+		{
+		};
+
+		//! The home form, not counted in Count by itself.
+		Vertex( IdPoint< float, 3 > const & p_point, float * p_pHome, CountedByContainer );
+
 		template< uint32_t N >
 		Trivet::Math::Point< float, N > & _element( uint32_t p_uiIndex )
 		{
@@ -111,6 +120,8 @@ namespace Trivet3D
 	private:
 		//! The manual flag, among the record's flags.
 		static constexpr uint8_t ManualFlag = 2;
+		//! The vertex is counted in Count by its container.
+		static constexpr uint8_t ContainerCountFlag = 4;
 		//! Index of the mesh point this vertex stands for; 0 when it was not made from one.
 		uint32_t m_uiIndex;
 	};

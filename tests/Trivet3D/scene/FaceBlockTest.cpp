@@ -41,6 +41,9 @@ TEST( FaceBlock, CornersLieFaceAfterFaceInOneStore )
 
 		EXPECT_TRUE( l_block.IsFull() );
 		EXPECT_EQ( l_block.GetCount(), 3u );
+		EXPECT_EQ( Face::FacesCount, l_uiFaces );
+		l_block.CountFaces();
+		l_block.CountFaces();
 		EXPECT_EQ( Face::FacesCount, l_uiFaces + 3 );
 		EXPECT_EQ( Vertex::Count, l_uiVertices + 9 );
 		float const * l_pFirst = static_cast< Face const * >( l_faces[0] )->GetVertex( 0 ).const_ptr();
