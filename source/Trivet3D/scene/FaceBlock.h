@@ -43,8 +43,13 @@ namespace Trivet3D
 		void FreeStore() { m_pStore.reset(); }
 
 	private:
+		struct FreeBlock
+		{
+			void operator()( void * p_pBlock )const;
+		};
+
 		Face * m_pFaces;
-		std::unique_ptr< float[] > m_pStore;
+		std::unique_ptr< float, FreeBlock > m_pStore;
 		uint32_t m_uiCapacity;
 		uint32_t m_uiCount;
 		//! Faces in the counts.

@@ -117,3 +117,42 @@ TEST( FaceBlock, CornersThatForgotTheFreedStoreUnlinkIntoBlocksOfTheirOwn )
 	l_first.SetVertexTexCoords( 0, 9.0f, 9.0f );
 	EXPECT_EQ( l_buffer[9], 0.0f );
 }
+
+TEST( FaceBlock, BlocksOfManyFacesKeepEveryCorner )
+{
+	// Large enough for both the faces and the store to take the large-page path.
+	uint32_t const l_uiCount = 20000;
+	FaceBlock l_block( l_uiCount );
+	ASSERT_GE( l_block.GetStoreBytes(), size_t( 2 ) << 20 );
+	std::vector< IdPoint< float, 3 > > l_points;
+
+	for ( uint32_t i = 0; i < l_uiCount + 2; ++i )
+	{
+		l_points.emplace_back( float( i ), float( i % 7 ), -float( i ), i );
+	}
+
+	for ( uint32_t i = 0; i < l_uiCount; ++i )
+	{
+		l_block.Add( l_points[i], l_points[i + 1], l_points[i + 2] ).SetVertexTexCoords( 1, float( i ), 0.5f );
+	}
+
+	EXPECT_TRUE( l_block.IsFull() );
+	Face const * l_pFaces = l_block.GetFirst();
+	float const * l_pStore = l_pFaces[0].GetVertex( 0 ).const_ptr();
+	uint32_t l_uiWrong = 0;
+
+	for ( uint32_t i = 0; i < l_uiCount; ++i )
+	{
+		for ( uint32_t k = 0; k < 3; ++k )
+		{
+			float const * l_pCorner = l_pFaces[i].GetVertex( k ).const_ptr();
+			bool const l_bRight = l_pCorner == l_pStore + ( i * 3 + k ) * Vertex::Size
+				&& l_pCorner[0] == float( i + k ) && l_pCorner[2] == -float( i + k )
+				&& l_pFaces[i].GetVertex( k ).GetIndex() == i + k
+				&& l_pCorner[9] == ( k == 1 ? float( i ) : 0.0f ) && l_pCorner[10] == ( k == 1 ? 0.5f : 0.0f );
+			l_uiWrong += l_bRight ? 0u : 1u;
+		}
+	}
+
+	EXPECT_EQ( l_uiWrong, 0u );
+}
