@@ -140,8 +140,16 @@ namespace Trivet3D
 
 	BufferElement::~BufferElement()
 	{
-		_destroySlots();
-		_freeHome();
+		// Most records go without a point made or a heap block: the checks spare the calls.
+		if ( m_pSlots.load( std::memory_order_relaxed ) )
+		{
+			_destroySlots();
+		}
+
+		if ( m_uiFlags & HeapHomeFlag )
+		{
+			delete [] m_pHome;
+		}
 	}
 
 	void BufferElement::LinkCoords( void * p_pBlock )

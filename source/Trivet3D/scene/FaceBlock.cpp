@@ -3,9 +3,8 @@
 #include "Trivet3D/scene/Face.h"
 #include "Trivet3D/scene/Vertex.h"
 
-#include <sys/mman.h>
+#include "trivetutils/LargeBlock.h"
 
-#include <cstdlib>
 #include <functional>
 #include <new>
 
@@ -14,44 +13,11 @@ namespace Trivet3D
 	namespace
 	{
 		uint32_t const FloatsPerFace = 3 * Vertex::Size;
-		//! Blocks from this size on are laid on large pages: a few faults instead of one per 4 KiB.
-		size_t const LargePage = size_t( 2 ) << 20;
-
-		void * AllocateBlock( size_t p_uiBytes )
-		{
-			void * l_pReturn = nullptr;
-
-			if ( p_uiBytes >= LargePage )
-			{
-				size_t const l_uiBytes = ( p_uiBytes + LargePage - 1 ) / LargePage * LargePage;
-
-				if ( posix_memalign( &l_pReturn, LargePage, l_uiBytes ) == 0 )
-				{
-					// Only a hint: without large pages the block works the same.
-					madvise( l_pReturn, l_uiBytes, MADV_HUGEPAGE );
-				}
-				else
-				{
-					l_pReturn = nullptr;
-				}
-			}
-			else
-			{
-				l_pReturn = std::malloc( p_uiBytes ? p_uiBytes : 1 );
-			}
-
-			if ( !l_pReturn )
-			{
-				throw std::bad_alloc();
-			}
-
-			return l_pReturn;
-		}
 	}
 
 	void FaceBlock::FreeBlock::operator()( void * p_pBlock )const
 	{
-		std::free( p_pBlock );
+		Trivet::Utils::LargeBlock::Free( p_pBlock );
 	}
 
 	FaceBlock::FaceBlock( uint32_t p_uiCapacity )
@@ -60,8 +26,8 @@ namespace Trivet3D
 		, m_uiCount( 0 )
 		, m_uiCounted( 0 )
 	{
-		std::unique_ptr< void, FreeBlock > l_pFaces( AllocateBlock( size_t( p_uiCapacity ) * sizeof( Face ) ) );
-		m_pStore.reset( static_cast< float * >( AllocateBlock( size_t( p_uiCapacity ) * FloatsPerFace * sizeof( float ) ) ) );
+		std::unique_ptr< void, FreeBlock > l_pFaces( Trivet::Utils::LargeBlock::Allocate( size_t( p_uiCapacity ) * sizeof( Face ) ) );
+		m_pStore.reset( static_cast< float * >( Trivet::Utils::LargeBlock::Allocate( size_t( p_uiCapacity ) * FloatsPerFace * sizeof( float ) ) ) );
 		m_pFaces = static_cast< Face * >( l_pFaces.release() );
 	}
 
@@ -69,7 +35,8 @@ namespace Trivet3D
 	{
 		for ( uint32_t i = 0; i < m_uiCount; ++i )
 		{
-			m_pFaces[i].~Face();
+			// Built here as faces: no other type to find through the virtual call.
+			m_pFaces[i].Face::~Face();
 		}
 
 		FreeBlock()( m_pFaces );
