@@ -1,5 +1,6 @@
 #pragma once
 
+#include "trivetutils/LargeBlock.h"
 #include "trivetutils/MemoryTraced.h"
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <cstring>
 #include <new>
 #include <stdexcept>
+#include <type_traits>
 
 namespace Trivet
 {
@@ -81,13 +83,13 @@ namespace Trivet
 
 			virtual ~Buffer()
 			{
-				delete [] m_buffer;
+				_free( m_buffer );
 			}
 
 			//! Frees the array; size and filled count 0.
 			virtual void Cleanup()
 			{
-				delete [] m_buffer;
+				_free( m_buffer );
 				m_buffer = nullptr;
 				m_uiSize = 0;
 				m_uiFilled = 0;
@@ -106,7 +108,7 @@ namespace Trivet
 
 				T * l_buffer = p_other.m_uiFilled ? _allocate( p_other.m_uiFilled ) : nullptr;
 				_copy( l_buffer, p_other.m_buffer, p_other.m_uiFilled );
-				delete [] m_buffer;
+				_free( m_buffer );
 				m_buffer = l_buffer;
 				m_uiSize = p_other.m_uiFilled;
 				m_uiFilled = p_other.m_uiFilled;
@@ -116,7 +118,7 @@ namespace Trivet
 			virtual void InitialiseBuffer( uint32_t p_uiSize, uint32_t p_uiFilled )
 			{
 				T * l_buffer = p_uiSize ? _allocate( p_uiSize ) : nullptr;
-				delete [] m_buffer;
+				_free( m_buffer );
 				m_buffer = l_buffer;
 				m_uiSize = p_uiSize;
 				m_uiFilled = p_uiFilled < p_uiSize ? p_uiFilled : p_uiSize;
@@ -194,7 +196,7 @@ namespace Trivet
 				uint32_t l_uiSize = m_uiSize + p_uiCount;
 				T * l_buffer = _allocate( l_uiSize );
 				_copy( l_buffer, m_buffer, m_uiFilled );
-				delete [] m_buffer;
+				_free( m_buffer );
 				m_buffer = l_buffer;
 				m_uiSize = l_uiSize;
 				return true;
@@ -253,10 +255,34 @@ namespace Trivet
 				}
 			}
 
-			//! p_uiCount zeroed elements; std::bad_alloc when they cannot be had.
+			//! p_uiCount zeroed elements; std::bad_alloc when they cannot be had. Plain values take a raw
+			//! block: a large one lies on large pages.
 			static T * _allocate( uint32_t p_uiCount )
 			{
-				return new T[p_uiCount]();
+				if constexpr ( std::is_trivial_v< T > )
+				{
+					std::size_t const l_uiBytes = std::size_t( p_uiCount ) * sizeof( T );
+					T * l_buffer = static_cast< T * >( Trivet::Utils::LargeBlock::Allocate( l_uiBytes ) );
+					std::memset( static_cast< void * >( l_buffer ), 0, l_uiBytes );
+					return l_buffer;
+				}
+				else
+				{
+					return new T[p_uiCount]();
+				}
+			}
+
+			//! Frees what _allocate gave; null is ignored.
+			static void _free( T * p_buffer )noexcept
+			{
+				if constexpr ( std::is_trivial_v< T > )
+				{
+					Trivet::Utils::LargeBlock::Free( p_buffer );
+				}
+				else
+				{
+					delete [] p_buffer;
+				}
 			}
 
 			static void _copy( T * p_dst, T const * p_src, uint32_t p_uiCount )

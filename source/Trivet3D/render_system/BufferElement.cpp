@@ -39,16 +39,28 @@ namespace Trivet3D
 	};
 
 	BufferElement::BufferElement( BufferDeclaration const & p_declaration )
+		: BufferElement( p_declaration, nullptr )
+	{
+	}
+
+	BufferElement::BufferElement( BufferDeclaration const & p_declaration, void * p_pHome )
 		: m_pDeclaration( &p_declaration )
 		, m_pBlock( nullptr )
 		, m_uiSize( p_declaration.GetStride() )
 		, m_uiElementCount( p_declaration.GetSize() )
 		, m_pSlots( nullptr )
-		, m_bOwnsBlock( false )
+		, m_pHome( static_cast< unsigned char * >( p_pHome ) )
+		, m_uiFlags( 0 )
 	{
 		// The declaration keeps only the elements it knows, each one a point of its type's size.
-		m_pBlock = _allocateBlock();
-		m_bOwnsBlock = true;
+		if ( m_pHome && m_uiSize )
+		{
+			m_pBlock = m_pHome;
+		}
+		else
+		{
+			_allocateHome();
+		}
 	}
 
 	BufferElement::BufferElement( BufferElement const & p_other )
@@ -58,10 +70,10 @@ namespace Trivet3D
 		, m_uiSize( p_other.m_uiSize )
 		, m_uiElementCount( p_other.m_uiElementCount )
 		, m_pSlots( nullptr )
-		, m_bOwnsBlock( false )
+		, m_pHome( nullptr )
+		, m_uiFlags( 0 )
 	{
-		m_pBlock = _allocateBlock();
-		m_bOwnsBlock = true;
+		_allocateHome();
 
 		if ( m_pBlock && p_other.m_pBlock )
 		{
@@ -73,20 +85,20 @@ namespace Trivet3D
 	{
 		if ( this != &p_other )
 		{
-			// Taken first: the other may view the very block this record is about to drop.
-			unsigned char l_inline[InlineBlockSize];
+			// Taken first: the other may view the very block this record is about to write.
+			unsigned char l_local[ValuesOnStack];
 			std::unique_ptr< unsigned char[] > l_pHeap;
 			unsigned char * l_pValues = nullptr;
 			uint32_t const l_uiSize = p_other.m_uiSize;
 
 			if ( l_uiSize && p_other.m_pBlock )
 			{
-				if ( l_uiSize > InlineBlockSize )
+				if ( l_uiSize > ValuesOnStack )
 				{
 					l_pHeap = std::make_unique< unsigned char[] >( l_uiSize );
 				}
 
-				l_pValues = l_pHeap ? l_pHeap.get() : l_inline;
+				l_pValues = l_pHeap ? l_pHeap.get() : l_local;
 				std::memcpy( l_pValues, p_other.m_pBlock, l_uiSize );
 			}
 
@@ -96,17 +108,28 @@ namespace Trivet3D
 				_destroySlots();
 			}
 
-			// A borrowed slot is left as it is and keeps its values.
-			_freeBlock();
+			// A borrowed slot is left as it is and keeps its values; the home serves while the size holds.
 			m_pDeclaration = p_other.m_pDeclaration;
-			m_uiSize = l_uiSize;
 			m_uiElementCount = p_other.m_uiElementCount;
-			m_pBlock = _allocateBlock();
-			m_bOwnsBlock = true;
+
+			if ( l_uiSize != m_uiSize || !m_pHome )
+			{
+				_freeHome();
+				m_uiSize = l_uiSize;
+				_allocateHome();
+			}
+			else
+			{
+				m_pBlock = m_pHome;
+			}
 
 			if ( l_pValues )
 			{
 				std::memcpy( m_pBlock, l_pValues, l_uiSize );
+			}
+			else if ( m_pBlock )
+			{
+				std::memset( m_pBlock, 0, m_uiSize );
 			}
 
 			_link();
@@ -117,8 +140,16 @@ namespace Trivet3D
 
 	BufferElement::~BufferElement()
 	{
-		_destroySlots();
-		_freeBlock();
+		// Most records go without a point made or a heap block: the checks spare the calls.
+		if ( m_pSlots.load( std::memory_order_relaxed ) )
+		{
+			_destroySlots();
+		}
+
+		if ( m_uiFlags & HeapHomeFlag )
+		{
+			delete [] m_pHome;
+		}
 	}
 
 	void BufferElement::LinkCoords( void * p_pBlock )
@@ -136,27 +167,44 @@ namespace Trivet3D
 			std::memmove( l_pBlock, m_pBlock, m_uiSize );
 		}
 
-		_freeBlock();
 		m_pBlock = l_pBlock;
-		m_bOwnsBlock = false;
 		_link();
 	}
 
 	void BufferElement::UnlinkCoords()
 	{
-		if ( !m_bOwnsBlock )
+		if ( !OwnsBlock() )
 		{
 			unsigned char * l_pBorrowed = m_pBlock;
-			m_pBlock = _allocateBlock();
-			m_bOwnsBlock = true;
+
+			if ( m_pHome )
+			{
+				m_pBlock = m_pHome;
+			}
+			else
+			{
+				_allocateHome();
+			}
 
 			if ( m_pBlock && l_pBorrowed )
 			{
-				std::memcpy( m_pBlock, l_pBorrowed, m_uiSize );
+				std::memmove( m_pBlock, l_pBorrowed, m_uiSize );
 			}
 
 			_link();
 		}
+	}
+
+	bool BufferElement::ForgetHome()
+	{
+		bool l_bReturn = m_pHome && !OwnsBlock() && !( m_uiFlags & HeapHomeFlag );
+
+		if ( l_bReturn )
+		{
+			m_pHome = nullptr;
+		}
+
+		return l_bReturn;
 	}
 
 	PointBase * BufferElement::GetElement( uint32_t p_uiIndex )
@@ -245,31 +293,26 @@ namespace Trivet3D
 		}
 	}
 
-	unsigned char * BufferElement::_allocateBlock()
+	void BufferElement::_allocateHome()
 	{
-		unsigned char * l_pReturn = nullptr;
-
-		if ( m_uiSize > InlineBlockSize )
-		{
-			l_pReturn = new unsigned char[m_uiSize]();
-		}
-		else if ( m_uiSize )
-		{
-			std::memset( m_inlineBlock, 0, m_uiSize );
-			l_pReturn = m_inlineBlock;
-		}
-
-		return l_pReturn;
+		m_pHome = m_uiSize ? new unsigned char[m_uiSize]() : nullptr;
+		m_uiFlags = uint8_t( m_pHome ? m_uiFlags | HeapHomeFlag : m_uiFlags & ~HeapHomeFlag );
+		m_pBlock = m_pHome;
 	}
 
-	void BufferElement::_freeBlock()
+	void BufferElement::_freeHome()
 	{
-		if ( m_bOwnsBlock && m_pBlock != m_inlineBlock )
+		if ( m_uiFlags & HeapHomeFlag )
 		{
-			delete [] m_pBlock;
+			delete [] m_pHome;
 		}
 
-		m_pBlock = nullptr;
-		m_bOwnsBlock = false;
+		if ( OwnsBlock() )
+		{
+			m_pBlock = nullptr;
+		}
+
+		m_pHome = nullptr;
+		m_uiFlags = uint8_t( m_uiFlags & ~HeapHomeFlag );
 	}
 }

@@ -12,28 +12,32 @@ namespace Trivet3D
 {
 	//! One record of a vertex layout: one Point per declared element, all viewing one block of bytes.
 	/*!
-	The block is the record's own, or borrowed from the outside (a slot of a vertex buffer) after
+	The block is the record's own (its home), or borrowed from the outside (a slot of a vertex buffer) after
 	LinkCoords. Element i views the block at the declaration's offset of element i, and the block is one
 	stride long: one float gives Point< float, 1 >, two Point< float, 2 >, three Point< float, 3 >, four
 	Point< float, 4 > and a colour Point< unsigned char, 4 >.
-	An owned block of up to InlineBlockSize bytes lives inside the record. Each element point is made the
-	first time it is asked for and lives until the record goes (or takes another layout), following the
-	block wherever it moves: records read and written through their block alone cost no point at all.
+	The home is a heap block of the record, or a block its container provides (one slot of a contiguous
+	store of records) and keeps for as long as the record lives. A linked record keeps its home, and
+	unlinking copies the values back there. Each element point is made the first time it is asked for
+	and lives until the record goes (or takes another layout), following the block wherever it moves:
+	records read and written through their block alone cost no point at all.
 	The declaration is not owned and must outlive the record.
 	*/
 	class BufferElement : public MemoryTraced< BufferElement >
 	{
 	public:
-		//! Bytes of an owned block kept inside the record: the largest layout of the engine (11 floats).
-		static constexpr uint32_t InlineBlockSize = 44;
-
-	public:
 		//! Every element 0, in a block of its own.
 		explicit BufferElement( BufferDeclaration const & p_declaration );
+		//! Owns the container's block at p_pHome from the start, with the values it holds.
+		/*!
+		The block holds one stride of the declaration and outlives the record; a null block gives a block
+		of the record's own, every element 0.
+		*/
+		BufferElement( BufferDeclaration const & p_declaration, void * p_pHome );
 		//! The source's values in a block of its own, even when the source is linked.
 		BufferElement( BufferElement const & p_other );
-		//! Takes the other's layout and values into a fresh block of its own: a linked record is detached
-		//! and the slot it viewed keeps its values.
+		//! Takes the other's layout and values into a block of its own (its home, when the layout keeps
+		//! the size): a linked record is detached and the slot it viewed keeps its values.
 		BufferElement & operator=( BufferElement const & p_other );
 		virtual ~BufferElement();
 
@@ -43,13 +47,17 @@ namespace Trivet3D
 		was borrowed, is left as it is.
 		*/
 		void LinkCoords( void * p_pBlock );
-		//! Owns a block from now on, with the current values.
+		//! Views its own block again from now on, with the current values.
 		void UnlinkCoords();
+		//! A linked record whose home is a container's block lets it go (the container frees it): a later
+		//! unlink gives the record a block of its own. False, with nothing changed, for a record viewing its
+		//! home, one without a home or one whose home is its own heap block.
+		bool ForgetHome();
 
 		BufferDeclaration const * GetDeclaration()const { return m_pDeclaration; }
 		//! Bytes of the block: the declaration's stride.
 		uint32_t GetSize()const { return m_uiSize; }
-		bool OwnsBlock()const { return m_bOwnsBlock; }
+		bool OwnsBlock()const { return m_pBlock == m_pHome; }
 		unsigned char * GetBlock() { return m_pBlock; }
 		unsigned char const * GetBlock()const { return m_pBlock; }
 		uint32_t GetElementCount()const { return m_uiElementCount; }
@@ -77,19 +85,23 @@ namespace Trivet3D
 	private:
 		struct ElementSlot;
 
+		//! Bytes of values an assignment keeps aside without a heap block.
+		static constexpr uint32_t ValuesOnStack = 64;
+
 		//! The point of element i (below the element count), made on the first call.
 		Trivet::Math::PointBase * _getPoint( uint32_t p_uiIndex )const;
 		//! Points the element at its place in the current block.
 		void _linkPoint( Trivet::Math::PointBase & p_point, uint32_t p_uiIndex )const;
 		void _destroySlots();
-		//! A block of m_uiSize bytes of its own: inside the record when it fits, else on the heap.
-		unsigned char * _allocateBlock();
-		void _freeBlock();
+		//! A zeroed heap home of m_uiSize bytes (none for size 0), viewed from now on.
+		void _allocateHome();
+		//! Frees a heap home; a container's block is left as it is.
+		void _freeHome();
 
 	protected:
 		//! Not owned.
 		BufferDeclaration const * m_pDeclaration;
-		//! Owned when m_bOwnsBlock, else borrowed; null only when the size is 0.
+		//! The home, else borrowed; null only when the size is 0.
 		unsigned char * m_pBlock;
 		uint32_t m_uiSize;
 
@@ -98,11 +110,13 @@ namespace Trivet3D
 		//! A slot per element, each null until its point is asked for; null until the first is.
 		mutable std::atomic< ElementSlot * > m_pSlots;
 
-	protected:
-		bool m_bOwnsBlock;
+		//! The record's own block; null when the size is 0 or after ForgetHome.
+		unsigned char * m_pHome;
 
-	private:
-		//! The owned block when it fits.
-		alignas( float ) unsigned char m_inlineBlock[InlineBlockSize];
+	protected:
+		//! The home was allocated by the record.
+		static constexpr uint8_t HeapHomeFlag = 1;
+		//! HeapHomeFlag, and bits a derived record keeps there (every bit above it).
+		uint8_t m_uiFlags;
 	};
 }

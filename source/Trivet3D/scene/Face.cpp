@@ -77,9 +77,33 @@ namespace Trivet3D
 		, m_vertex{ p_a, p_b, p_c }
 		, m_arrayValues{}
 		, m_bCenterComputed( false )
+		, m_bContainerCounted( false )
 		, m_pViews( nullptr )
 	{
 		FacesCount++;
+	}
+
+	Face::Face( IdPoint< float, 3 > const & p_a, IdPoint< float, 3 > const & p_b, IdPoint< float, 3 > const & p_c, float * p_pCorners )
+		: Serialisable()
+		, Textable()
+		, m_vertex{ Vertex( p_a, p_pCorners ), Vertex( p_b, p_pCorners + Vertex::Size ), Vertex( p_c, p_pCorners + 2 * Vertex::Size ) }
+		, m_arrayValues{}
+		, m_bCenterComputed( false )
+		, m_bContainerCounted( false )
+		, m_pViews( nullptr )
+	{
+		FacesCount++;
+	}
+
+	Face::Face( IdPoint< float, 3 > const & p_a, IdPoint< float, 3 > const & p_b, IdPoint< float, 3 > const & p_c, float * p_pCorners, CountedByContainer )
+		: Serialisable()
+		, Textable()
+		, m_vertex{ Vertex( p_a, p_pCorners, Vertex::CountedByContainer() ), Vertex( p_b, p_pCorners + Vertex::Size, Vertex::CountedByContainer() ), Vertex( p_c, p_pCorners + 2 * Vertex::Size, Vertex::CountedByContainer() ) }
+		, m_arrayValues{}
+		, m_bCenterComputed( false )
+		, m_bContainerCounted( true )
+		, m_pViews( nullptr )
+	{
 	}
 
 	Face::Face( Face const & p_other )
@@ -88,6 +112,7 @@ namespace Trivet3D
 		, MemoryTraced< Face >( p_other )
 		, m_vertex{ p_other.m_vertex[0], p_other.m_vertex[1], p_other.m_vertex[2] }
 		, m_bCenterComputed( p_other.m_bCenterComputed )
+		, m_bContainerCounted( false )
 		, m_pViews( nullptr )
 	{
 		std::copy_n( &p_other.m_arrayValues[0][0], eValueCount * 3, &m_arrayValues[0][0] );
@@ -114,7 +139,11 @@ namespace Trivet3D
 	Face::~Face()
 	{
 		delete m_pViews.load( std::memory_order_acquire );
-		FacesCount--;
+
+		if ( !m_bContainerCounted )
+		{
+			FacesCount--;
+		}
 	}
 
 	void Face::SetFlatNormal( Point< float, 3 > const & p_ptNormal )

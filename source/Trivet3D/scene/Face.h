@@ -34,6 +34,9 @@ namespace Trivet3D
 		//! Three corners at (0, 0, 0) with index 0.
 		Face();
 		Face( IdPoint< float, 3 > const & p_a, IdPoint< float, 3 > const & p_b, IdPoint< float, 3 > const & p_c );
+		//! The same, its corners' own blocks the 3 * Vertex::Size floats at p_pCorners, corner after corner:
+		//! a slot of a store that outlives the face.
+		Face( IdPoint< float, 3 > const & p_a, IdPoint< float, 3 > const & p_b, IdPoint< float, 3 > const & p_c, float * p_pCorners );
 		Face( Face const & p_other );
 		Face & operator=( Face const & p_other );
 		~Face()override;
@@ -106,6 +109,14 @@ namespace Trivet3D
 		// The groups and the submesh compute normals on the raw values, without making points.
 		friend class SmoothingGroup;
 		friend class Submesh;
+		// A block of faces counts them (FacesCount, Vertex::Count) all at once.
+		friend class FaceBlock;
+		struct CountedByContainer
+		{
+		};
+
+		//! The corner-store form, not counted by itself: neither the face nor its vertices.
+		Face( IdPoint< float, 3 > const & p_a, IdPoint< float, 3 > const & p_b, IdPoint< float, 3 > const & p_c, float * p_pCorners, CountedByContainer );
 
 		//! Places of the values, three floats each.
 		enum : uint32_t
@@ -138,6 +149,8 @@ namespace Trivet3D
 		mutable float m_arrayValues[eValueCount][3];
 		//! Beside the values, where the padding before the pointer would be.
 		mutable bool m_bCenterComputed;
+		//! Counted in FacesCount by its container.
+		bool m_bContainerCounted;
 		//! Points viewing the values, made when one is first asked for.
 		mutable std::atomic< ValueViews * > m_pViews;
 	};

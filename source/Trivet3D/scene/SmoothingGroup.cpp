@@ -3,6 +3,7 @@
 #include "Trivet3D/scene/BinaryReader.h"
 #include "Trivet3D/scene/BinaryWriter.h"
 #include "Trivet3D/scene/Face.h"
+#include "Trivet3D/scene/FaceBlock.h"
 #include "Trivet3D/scene/Submesh.h"
 
 #include "trivetutils/File.h"
@@ -25,44 +26,6 @@ namespace Trivet3D
 		uint32_t const RecordWords = Face::RecordSize / sizeof( uint32_t );
 		//! Face records read at once.
 		uint32_t const RecordChunk = 4096;
-
-		//! Faces built in place in one block, freed with the last face handed out.
-		class FaceBlock
-		{
-		public:
-			explicit FaceBlock( uint32_t p_uiCapacity )
-				: m_pFaces( std::allocator< Face >().allocate( p_uiCapacity ) )
-				, m_uiCapacity( p_uiCapacity )
-				, m_uiCount( 0 )
-			{
-			}
-
-			FaceBlock( FaceBlock const & ) = delete;
-			FaceBlock & operator=( FaceBlock const & ) = delete;
-
-			~FaceBlock()
-			{
-				for ( uint32_t i = 0; i < m_uiCount; ++i )
-				{
-					m_pFaces[i].~Face();
-				}
-
-				std::allocator< Face >().deallocate( m_pFaces, m_uiCapacity );
-			}
-
-			//! Callers add at most the capacity.
-			Face & Add( IdPoint< float, 3 > const & p_a, IdPoint< float, 3 > const & p_b, IdPoint< float, 3 > const & p_c )
-			{
-				Face * l_pReturn = new ( m_pFaces + m_uiCount ) Face( p_a, p_b, p_c );
-				++m_uiCount;
-				return *l_pReturn;
-			}
-
-		private:
-			Face * m_pFaces;
-			uint32_t m_uiCapacity;
-			uint32_t m_uiCount;
-		};
 
 		// Raw float arithmetic, in the order and the precision of the Point operations.
 		inline float Dot( float const * p_a, float const * p_b )
@@ -281,8 +244,9 @@ namespace Trivet3D
 
 		if ( l_bReturn && l_uiCount )
 		{
-			// One block holds every face of the record; the faces read so far stay in the group on an error.
-			std::shared_ptr< FaceBlock > l_pBlock = std::make_shared< FaceBlock >( l_uiCount );
+			// One block holds every face of the record and one store their corners; the faces read so far stay
+			// in the group on an error.
+			std::shared_ptr< FaceBlock > l_pBlock = m_pSubmesh->_addFaceBlock( l_uiCount );
 			Submesh::IdPointPtrArray const & l_points = m_pSubmesh->GetPoints();
 			std::vector< uint32_t > l_arrayRecords( size_t( std::min( l_uiCount, RecordChunk ) ) * RecordWords );
 
@@ -308,6 +272,8 @@ namespace Trivet3D
 						m_faces.push_back( FacePtr( l_pBlock, &l_face ) );
 					}
 				}
+
+				l_pBlock->CountFaces();
 			}
 		}
 

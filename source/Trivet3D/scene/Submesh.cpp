@@ -3,6 +3,7 @@
 #include "Trivet3D/scene/BinaryReader.h"
 #include "Trivet3D/scene/BinaryWriter.h"
 #include "Trivet3D/scene/Face.h"
+#include "Trivet3D/scene/FaceBlock.h"
 #include "Trivet3D/scene/Vertex.h"
 #include "Trivet3D/main/Logger.h"
 
@@ -19,6 +20,8 @@
 #include "trivetutils/File.h"
 
 #include <algorithm>
+#include <functional>
+#include <iterator>
 #include <limits>
 
 using namespace Trivet;
@@ -44,6 +47,72 @@ namespace Trivet3D
 				__builtin_prefetch( l_pBytes + l_uiOffset );
 			}
 		}
+
+		//! Gives the face's linked vertices blocks of their own.
+		void UnlinkFace( Face & p_face )
+		{
+			for ( uint32_t k = 0; k < 3; ++k )
+			{
+				Vertex & l_vertex = p_face.GetVertex( k );
+
+				if ( !l_vertex.OwnsBlock() )
+				{
+					l_vertex.UnlinkCoords();
+				}
+			}
+		}
+
+		//! Unlinks the vertices of the faces; with p_bHeldOnly, only those of faces held outside the list.
+		/*!
+		Faces made together share one owner: a run of faces of one owner is held elsewhere when the owner
+		is held more often than the run holds it (an owner split into several runs is unlinked, which is
+		always safe).
+		*/
+		void UnlinkFaces( SmoothingGroup::FacePtrArray const & p_faces, bool p_bHeldOnly )
+		{
+			for ( size_t l_uiFirst = 0; l_uiFirst < p_faces.size(); )
+			{
+				Submesh::FacePtr const & l_pFirst = p_faces[l_uiFirst];
+				size_t l_uiEnd = l_uiFirst + 1;
+
+				while ( l_uiEnd < p_faces.size() && !l_pFirst.owner_before( p_faces[l_uiEnd] ) && !p_faces[l_uiEnd].owner_before( l_pFirst ) )
+				{
+					++l_uiEnd;
+				}
+
+				if ( !p_bHeldOnly || ( l_pFirst && size_t( l_pFirst.use_count() ) > l_uiEnd - l_uiFirst ) )
+				{
+					for ( size_t i = l_uiFirst; i < l_uiEnd; ++i )
+					{
+						if ( p_faces[i] )
+						{
+							UnlinkFace( *p_faces[i] );
+						}
+					}
+				}
+
+				l_uiFirst = l_uiEnd;
+			}
+		}
+
+		//! A block whose store the vertex buffer may replace, and its faces whose corners forgot the store.
+		struct StoreRun
+		{
+			std::shared_ptr< FaceBlock > m_pBlock;
+			uint32_t m_uiForgotten;
+		};
+
+		//! A face made alone, its corners beside it.
+		struct LoneFace
+		{
+			LoneFace( IdPoint< float, 3 > const & p_a, IdPoint< float, 3 > const & p_b, IdPoint< float, 3 > const & p_c )
+				: m_face( p_a, p_b, p_c, m_corners )
+			{
+			}
+
+			float m_corners[3 * Vertex::Size];
+			Face m_face;
+		};
 
 		//! Indices written into an index buffer at once: a multiple of 6, the indices of a line triangle.
 		uint32_t const IndexChunk = 6 * 512;
@@ -86,6 +155,7 @@ namespace Trivet3D
 		, m_eNormalsMode( eFlat )
 		, m_bDividing( false )
 		, m_eName( eNAME::eDefault )
+		, m_uiFaceBlocksPruneAt( 0 )
 	{
 		_fetchBuffers();
 
@@ -107,6 +177,8 @@ namespace Trivet3D
 		, m_eNormalsMode( p_other.m_eNormalsMode )
 		, m_bDividing( false )
 		, m_eName( p_other.m_eName )
+		, m_arrayFaceBlocks( p_other.m_arrayFaceBlocks )
+		, m_uiFaceBlocksPruneAt( p_other.m_uiFaceBlocksPruneAt )
 	{
 	}
 
@@ -134,6 +206,8 @@ namespace Trivet3D
 
 			m_eNormalsMode = p_other.m_eNormalsMode;
 			m_eName = p_other.m_eName;
+			m_arrayFaceBlocks = p_other.m_arrayFaceBlocks;
+			m_uiFaceBlocksPruneAt = p_other.m_uiFaceBlocksPruneAt;
 		}
 
 		return *this;
@@ -141,41 +215,12 @@ namespace Trivet3D
 
 	Submesh::~Submesh()
 	{
-		// Faces that outlive their last group would view a buffer that is about to go. Faces loaded together
-		// share one owner: a run of faces of one owner outlives the groups when the owner is held more often
-		// than the run holds it (an owner split into several runs is unlinked, which is always safe).
+		// Faces that outlive their last group would view a buffer that is about to go.
 		for ( SmoothingGroupPtr const & l_pGroup : m_smoothGroups )
 		{
 			if ( l_pGroup.use_count() == 1 )
 			{
-				SmoothingGroup::FacePtrArray const & l_faces = l_pGroup->GetFaces();
-
-				for ( size_t l_uiFirst = 0; l_uiFirst < l_faces.size(); )
-				{
-					FacePtr const & l_pFirst = l_faces[l_uiFirst];
-					size_t l_uiEnd = l_uiFirst + 1;
-
-					while ( l_uiEnd < l_faces.size() && !l_pFirst.owner_before( l_faces[l_uiEnd] ) && !l_faces[l_uiEnd].owner_before( l_pFirst ) )
-					{
-						++l_uiEnd;
-					}
-
-					if ( l_pFirst && size_t( l_pFirst.use_count() ) > l_uiEnd - l_uiFirst )
-					{
-						for ( size_t i = l_uiFirst; i < l_uiEnd; ++i )
-						{
-							for ( uint32_t k = 0; k < 3; ++k )
-							{
-								if ( l_faces[i] && !l_faces[i]->GetVertex( k ).OwnsBlock() )
-								{
-									l_faces[i]->GetVertex( k ).UnlinkCoords();
-								}
-							}
-						}
-					}
-
-					l_uiFirst = l_uiEnd;
-				}
+				UnlinkFaces( l_pGroup->GetFaces(), true );
 			}
 		}
 
@@ -726,8 +771,12 @@ namespace Trivet3D
 
 	bool Submesh::Load( BinaryReader & p_reader )
 	{
-		// The buffers are about to be renewed: no face may keep viewing them.
-		_unlinkVertices();
+		// The buffers are about to be renewed: no face held elsewhere may keep viewing them.
+		for ( SmoothingGroupPtr const & l_pGroup : m_smoothGroups )
+		{
+			UnlinkFaces( l_pGroup->GetFaces(), l_pGroup.use_count() == 1 );
+		}
+
 		Cleanup();
 
 		if ( m_pRenderer )
@@ -850,18 +899,7 @@ namespace Trivet3D
 	{
 		for ( SmoothingGroupPtr const & l_pGroup : m_smoothGroups )
 		{
-			for ( FacePtr const & l_pFace : l_pGroup->GetFaces() )
-			{
-				for ( uint32_t k = 0; k < 3; ++k )
-				{
-					Vertex & l_vertex = l_pFace->GetVertex( k );
-
-					if ( !l_vertex.OwnsBlock() )
-					{
-						l_vertex.UnlinkCoords();
-					}
-				}
-			}
+			UnlinkFaces( l_pGroup->GetFaces(), false );
 		}
 	}
 
@@ -885,6 +923,21 @@ namespace Trivet3D
 			}
 
 			_vertexBuffer()->InitialiseBuffer( uint32_t( l_uiSize ), 0 );
+			std::vector< StoreRun > l_runs;
+
+			for ( std::weak_ptr< FaceBlock > const & l_pWeak : m_arrayFaceBlocks )
+			{
+				std::shared_ptr< FaceBlock > l_pBlock = l_pWeak.lock();
+
+				if ( l_pBlock && l_pBlock->GetStoreBytes() )
+				{
+					l_runs.push_back( StoreRun{ l_pBlock, 0 } );
+				}
+			}
+
+			std::sort( l_runs.begin(), l_runs.end(), []( StoreRun const & p_a, StoreRun const & p_b ) { return std::less< Face const * >()( p_a.m_pBlock->GetFirst(), p_b.m_pBlock->GetFirst() ); } );
+
+			StoreRun * l_pRun = nullptr;
 
 			for ( SmoothingGroupPtr const & l_pGroup : m_smoothGroups )
 			{
@@ -898,11 +951,42 @@ namespace Trivet3D
 					}
 
 					Face & l_face = *l_faces[i];
+					bool l_bLinked = true;
 
 					for ( uint32_t k = 0; k < 3; ++k )
 					{
-						_vertexBuffer()->AddElement( l_face.GetVertex( k ), false );
+						l_bLinked = _vertexBuffer()->AddElement( l_face.GetVertex( k ), false ) && l_bLinked;
 					}
+
+					// Faces of a block come one after the other: the last block found is tried first.
+					if ( l_bLinked && ( !l_pRun || !l_pRun->m_pBlock->Holds( &l_face ) ) )
+					{
+						// The last block starting at or before the face.
+						auto l_it = std::upper_bound( l_runs.begin(), l_runs.end(), &l_face, []( Face const * p_pFace, StoreRun const & p_run ) { return std::less< Face const * >()( p_pFace, p_run.m_pBlock->GetFirst() ); } );
+						l_pRun = l_it != l_runs.begin() && std::prev( l_it )->m_pBlock->Holds( &l_face ) ? &*std::prev( l_it ) : nullptr;
+					}
+
+					// A face counts once: on a second visit its corners have nothing left to forget.
+					if ( l_bLinked && l_pRun )
+					{
+						bool l_bForgotten = true;
+
+						for ( uint32_t k = 0; k < 3; ++k )
+						{
+							l_bForgotten = l_face.GetVertex( k ).ForgetHome() && l_bForgotten;
+						}
+
+						l_pRun->m_uiForgotten += l_bForgotten ? 1u : 0u;
+					}
+				}
+			}
+
+			// A store all of whose faces now live in the buffer goes.
+			for ( StoreRun const & l_run : l_runs )
+			{
+				if ( l_run.m_uiForgotten == l_run.m_pBlock->GetCount() )
+				{
+					l_run.m_pBlock->FreeStore();
 				}
 			}
 		}
@@ -962,8 +1046,24 @@ namespace Trivet3D
 
 	Submesh::FacePtr Submesh::_addFace( uint32_t p_a, uint32_t p_b, uint32_t p_c, SmoothingGroup & p_group )
 	{
-		FacePtr l_pReturn = std::make_shared< Face >( *m_points[p_a], *m_points[p_b], *m_points[p_c] );
+		// One block for the face and its corners, freed with the face.
+		std::shared_ptr< LoneFace > l_pLone = std::make_shared< LoneFace >( *m_points[p_a], *m_points[p_b], *m_points[p_c] );
+		FacePtr l_pReturn( l_pLone, &l_pLone->m_face );
 		p_group.AddFace( l_pReturn );
+		return l_pReturn;
+	}
+
+	std::shared_ptr< FaceBlock > Submesh::_addFaceBlock( uint32_t p_uiCapacity )
+	{
+		// Dropping the blocks gone only once the list has doubled keeps the bookkeeping linear.
+		if ( m_arrayFaceBlocks.size() >= m_uiFaceBlocksPruneAt )
+		{
+			m_arrayFaceBlocks.erase( std::remove_if( m_arrayFaceBlocks.begin(), m_arrayFaceBlocks.end(), []( std::weak_ptr< FaceBlock > const & p_pBlock ) { return p_pBlock.expired(); } ), m_arrayFaceBlocks.end() );
+			m_uiFaceBlocksPruneAt = std::max< size_t >( 16, 2 * m_arrayFaceBlocks.size() );
+		}
+
+		std::shared_ptr< FaceBlock > l_pReturn = std::make_shared< FaceBlock >( p_uiCapacity );
+		m_arrayFaceBlocks.push_back( l_pReturn );
 		return l_pReturn;
 	}
 }

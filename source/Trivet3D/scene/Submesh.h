@@ -24,6 +24,7 @@ namespace Trivet3D
 	class BinaryReader;
 	class BinaryWriter;
 	class Face;
+	class FaceBlock;
 	class IndexBuffer;
 	class Material;
 	class Subdivider;
@@ -34,7 +35,8 @@ namespace Trivet3D
 	/*!
 	GenerateBuffers lays out three vertices per face (group by group, face by face, corner by corner) and
 	links every face vertex into its slot, so later changes to normals or texture coordinates change the
-	buffer in place. It fills the triangle, line and point index buffers; the other four stay empty.
+	buffer in place. Faces read from a file keep their corners in one store per group record, which the
+	buffer replaces once every corner of the record views its slot. It fills the triangle, line and point index buffers; the other four stay empty.
 	Every index given from outside (points, groups) is checked: AddFace refuses an index out of range
 	with an empty pointer, and the caller reports it.
 	The buffers are the renderer's. Without a render system the submesh has no renderer and no buffers:
@@ -160,6 +162,7 @@ namespace Trivet3D
 		bool Load( BinaryReader & p_reader );
 
 	private:
+		friend class SmoothingGroup;
 		friend class Subdivider;
 		friend class SubdivisionFrameEvent;
 		void _setDividing( bool p_bDividing ) { m_bDividing.store( p_bDividing ); }
@@ -174,6 +177,9 @@ namespace Trivet3D
 		void _generateLinesIndices();
 		void _generatePointsIndices();
 		FacePtr _addFace( uint32_t p_a, uint32_t p_b, uint32_t p_c, SmoothingGroup & p_group );
+		//! A block for p_uiCapacity faces of one of this submesh's groups, its store freed by GenerateBuffers
+		//! once the buffer holds every corner.
+		std::shared_ptr< FaceBlock > _addFaceBlock( uint32_t p_uiCapacity );
 
 		struct Details;
 		//! The details, made on first need.
@@ -199,5 +205,8 @@ namespace Trivet3D
 		eNORMALS_MODE m_eNormalsMode;
 		std::atomic< bool > m_bDividing;
 		eNAME m_eName;
+		//! The blocks made for this submesh's faces; the ones gone are dropped now and then.
+		std::vector< std::weak_ptr< FaceBlock > > m_arrayFaceBlocks;
+		size_t m_uiFaceBlocksPruneAt;
 	};
 }

@@ -1,5 +1,6 @@
 #include "Trivet3D/scene/Vertex.h"
 
+#include <algorithm>
 #include <cstring>
 
 using namespace Trivet::Math;
@@ -29,7 +30,6 @@ namespace Trivet3D
 	Vertex::Vertex( float p_x, float p_y, float p_z, uint32_t p_uiIndex )
 		: BufferElement( VertexDeclaration )
 		, m_uiIndex( p_uiIndex )
-		, m_bManual( false )
 	{
 		SetCoords( p_x, p_y, p_z );
 		Count++;
@@ -38,7 +38,6 @@ namespace Trivet3D
 	Vertex::Vertex( Point< float, 3 > const & p_point )
 		: BufferElement( VertexDeclaration )
 		, m_uiIndex( 0 )
-		, m_bManual( false )
 	{
 		SetCoords( p_point );
 		Count++;
@@ -47,16 +46,31 @@ namespace Trivet3D
 	Vertex::Vertex( IdPoint< float, 3 > const & p_point )
 		: BufferElement( VertexDeclaration )
 		, m_uiIndex( p_point.m_uiIndex )
-		, m_bManual( false )
 	{
 		SetCoords( p_point );
 		Count++;
 	}
 
+	Vertex::Vertex( IdPoint< float, 3 > const & p_point, float * p_pHome )
+		: Vertex( p_point, p_pHome, CountedByContainer() )
+	{
+		m_uiFlags = uint8_t( m_uiFlags & ~ContainerCountFlag );
+		Count++;
+	}
+
+	Vertex::Vertex( IdPoint< float, 3 > const & p_point, float * p_pHome, CountedByContainer )
+		: BufferElement( VertexDeclaration, p_pHome )
+		, m_uiIndex( p_point.m_uiIndex )
+	{
+		float * l_pValues = ptr();
+		std::copy_n( p_point.GetCoords(), 3, l_pValues );
+		std::fill_n( l_pValues + 3, Size - 3, 0.0f );
+		m_uiFlags = uint8_t( m_uiFlags | ContainerCountFlag );
+	}
+
 	Vertex::Vertex( Vertex const & p_a, Vertex const & p_b )
 		: BufferElement( VertexDeclaration )
 		, m_uiIndex( 0 )
-		, m_bManual( false )
 	{
 		SetCoords( p_b.GetCoords() - p_a.GetCoords() );
 		Count++;
@@ -65,15 +79,14 @@ namespace Trivet3D
 	Vertex::Vertex( Vertex const & p_other )
 		: BufferElement( p_other )
 		, m_uiIndex( p_other.m_uiIndex )
-		, m_bManual( p_other.m_bManual )
 	{
+		_setManual( p_other.IsManual() );
 		Count++;
 	}
 
 	Vertex::Vertex( float * p_pBlock )
 		: BufferElement( VertexDeclaration )
 		, m_uiIndex( 0 )
-		, m_bManual( false )
 	{
 		if ( p_pBlock )
 		{
@@ -87,7 +100,10 @@ namespace Trivet3D
 
 	Vertex::~Vertex()
 	{
-		Count--;
+		if ( !( m_uiFlags & ContainerCountFlag ) )
+		{
+			Count--;
+		}
 	}
 
 	Vertex & Vertex::operator=( IdPoint< float, 3 > const & p_point )
@@ -101,7 +117,7 @@ namespace Trivet3D
 		float l_values[Size] = { p_point[0], p_point[1], p_point[2] };
 		_setFloats( 0, l_values, Size );
 		m_uiIndex = p_point.m_uiIndex;
-		m_bManual = false;
+		_setManual( false );
 		return *this;
 	}
 
@@ -111,7 +127,7 @@ namespace Trivet3D
 		{
 			BufferElement::operator=( p_other );
 			m_uiIndex = p_other.m_uiIndex;
-			m_bManual = p_other.m_bManual;
+			_setManual( p_other.IsManual() );
 		}
 
 		return *this;
@@ -142,7 +158,7 @@ namespace Trivet3D
 	void Vertex::SetNormal( float const * p_pCoords, bool p_bManual )
 	{
 		_setFloats( NormalOffset, p_pCoords, 3 );
-		m_bManual = m_bManual || p_bManual;
+		_setManual( IsManual() || p_bManual );
 	}
 
 	void Vertex::SetNormal( Point< float, 3 > const & p_ptCoords, bool p_bManual )
@@ -159,7 +175,7 @@ namespace Trivet3D
 	void Vertex::SetTangent( float const * p_pCoords, bool p_bManual )
 	{
 		_setFloats( TangentOffset, p_pCoords, 3 );
-		m_bManual = m_bManual || p_bManual;
+		_setManual( IsManual() || p_bManual );
 	}
 
 	void Vertex::SetTangent( Point< float, 3 > const & p_ptCoords, bool p_bManual )
@@ -176,7 +192,7 @@ namespace Trivet3D
 	void Vertex::SetTexCoord( float const * p_pCoords, bool p_bManual )
 	{
 		_setFloats( TexCoordOffset, p_pCoords, 2 );
-		m_bManual = m_bManual || p_bManual;
+		_setManual( IsManual() || p_bManual );
 	}
 
 	void Vertex::SetTexCoord( Point< float, 2 > const & p_ptCoords, bool p_bManual )

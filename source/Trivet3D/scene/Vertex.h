@@ -14,8 +14,9 @@ namespace Trivet3D
 {
 	//! One corner of a triangle: position, normal, tangent and texture coordinates in one 11-float block.
 	/*!
-	The block is the vertex's own, or a slot of a vertex buffer once the submesh has generated its
-	buffers (LinkCoords): from then on every change to the vertex is a change to the buffer.
+	The block is the vertex's own (on the heap, or a slot of its submesh's contiguous store of corners), or
+	a slot of a vertex buffer once the submesh has generated its buffers (LinkCoords): from then on every
+	change to the vertex is a change to the buffer.
 	The vertex also keeps the index of the mesh point it stands for, and whether its values were set by
 	hand (the manual flag, which the setters can raise but never clear).
 	*/
@@ -34,6 +35,9 @@ namespace Trivet3D
 		Vertex( float p_x = 0.0f, float p_y = 0.0f, float p_z = 0.0f, uint32_t p_uiIndex = 0 );
 		explicit Vertex( Trivet::Math::Point< float, 3 > const & p_point );
 		Vertex( IdPoint< float, 3 > const & p_point );
+		//! The position and index of the point, the rest zero, in the container's block of Size floats at
+		//! p_pHome, which outlives the vertex and is its own block (a null block gives one of its own).
+		Vertex( IdPoint< float, 3 > const & p_point, float * p_pHome );
 		//! Position b - a; the rest zero.
 		Vertex( Vertex const & p_a, Vertex const & p_b );
 		Vertex( Vertex const & p_other );
@@ -65,7 +69,7 @@ namespace Trivet3D
 
 		uint32_t GetIndex()const { return m_uiIndex; }
 		void SetIndex( uint32_t const & p_uiIndex ) { m_uiIndex = p_uiIndex; }
-		bool IsManual()const { return m_bManual; }
+		bool IsManual()const { return ( m_uiFlags & ManualFlag ) != 0; }
 
 		//! The manual flag is not touched.
 		void SetCoords( float p_x, float p_y, float p_z );
@@ -89,6 +93,15 @@ namespace Trivet3D
 		void UnlinkCoords();
 
 	private:
+		// Faces built in a block leave Count to the block, which adds them all at once.
+		friend class Face;
+		struct CountedByContainer
+		{
+		};
+
+		//! The home form, not counted in Count by itself.
+		Vertex( IdPoint< float, 3 > const & p_point, float * p_pHome, CountedByContainer );
+
 		template< uint32_t N >
 		Trivet::Math::Point< float, N > & _element( uint32_t p_uiIndex )
 		{
@@ -102,10 +115,14 @@ namespace Trivet3D
 		}
 
 		void _setFloats( uint32_t p_uiFirst, float const * p_pValues, uint32_t p_uiCount );
+		void _setManual( bool p_bManual ) { m_uiFlags = uint8_t( p_bManual ? m_uiFlags | ManualFlag : m_uiFlags & ~ManualFlag ); }
 
 	private:
+		//! The manual flag, among the record's flags.
+		static constexpr uint8_t ManualFlag = 2;
+		//! The vertex is counted in Count by its container.
+		static constexpr uint8_t ContainerCountFlag = 4;
 		//! Index of the mesh point this vertex stands for; 0 when it was not made from one.
 		uint32_t m_uiIndex;
-		bool m_bManual;
 	};
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -170,6 +171,80 @@ TEST( BufferElement, WritesGoThroughAfterLinkCoordsAndStopAfterUnlinkCoords )
 	EXPECT_EQ( l_slot.m_values[0], 1.0f );
 	EXPECT_EQ( l_slot.m_fBefore, -1.0f );
 	EXPECT_EQ( l_slot.m_fAfter, -1.0f );
+}
+
+TEST( BufferElement, ContainersBlockIsTheRecordsHomeUntilItLetsItGo )
+{
+	// The record takes the block's values as they are and views it as its own.
+	Slot l_home;
+	std::vector< float > const l_sequence = Sequence( 1.0f );
+	std::copy( l_sequence.begin(), l_sequence.end(), l_home.m_values );
+	BufferElement l_record( VertexDeclaration, l_home.m_values );
+	EXPECT_TRUE( l_record.OwnsBlock() );
+	EXPECT_EQ( l_record.GetBlock(), reinterpret_cast< unsigned char * >( l_home.m_values ) );
+	EXPECT_EQ( Values( l_record ), l_sequence );
+	EXPECT_FALSE( l_record.ForgetHome() );
+
+	// Linked, it writes into the slot only; unlinked, the values come back into the same home.
+	Slot l_slot;
+	l_record.LinkCoords( l_slot.m_values );
+	EXPECT_FALSE( l_record.OwnsBlock() );
+	( *l_record.GetPoint< float, 3 >( 1 ) )[2] = 50.0f;
+	EXPECT_EQ( l_slot.m_values[5], 50.0f );
+	EXPECT_EQ( l_home.m_values[5], 6.0f );
+	l_record.UnlinkCoords();
+	EXPECT_TRUE( l_record.OwnsBlock() );
+	EXPECT_EQ( l_record.GetBlock(), reinterpret_cast< unsigned char * >( l_home.m_values ) );
+	EXPECT_EQ( l_home.Values(), l_slot.Values() );
+
+	// Once it lets the home go, the container may reuse it: unlinking gives a block of the record's own.
+	l_record.LinkCoords( l_slot.m_values );
+	EXPECT_TRUE( l_record.ForgetHome() );
+	EXPECT_FALSE( l_record.ForgetHome() );
+	EXPECT_FALSE( l_record.OwnsBlock() );
+	std::fill_n( l_home.m_values, 11, -5.0f );
+	l_record.UnlinkCoords();
+	EXPECT_TRUE( l_record.OwnsBlock() );
+	EXPECT_NE( l_record.GetBlock(), reinterpret_cast< unsigned char * >( l_home.m_values ) );
+	EXPECT_EQ( Values( l_record ), l_slot.Values() );
+	EXPECT_EQ( l_home.Values(), std::vector< float >( 11, -5.0f ) );
+	EXPECT_EQ( l_home.m_fBefore, -1.0f );
+	EXPECT_EQ( l_home.m_fAfter, -1.0f );
+
+	// A record's own heap block is never let go; a null block gives one, zeroed.
+	BufferElement l_own( VertexDeclaration, nullptr );
+	EXPECT_TRUE( l_own.OwnsBlock() );
+	EXPECT_EQ( Values( l_own ), std::vector< float >( 11, 0.0f ) );
+	l_own.LinkCoords( l_slot.m_values );
+	EXPECT_FALSE( l_own.ForgetHome() );
+	l_own.UnlinkCoords();
+	EXPECT_TRUE( l_own.OwnsBlock() );
+	EXPECT_EQ( Values( l_own ), l_slot.Values() );
+}
+
+TEST( BufferElement, AssignmentWritesIntoTheContainersBlock )
+{
+	Slot l_home;
+	BufferElement l_record( VertexDeclaration, l_home.m_values );
+	Slot l_slot;
+	l_record.LinkCoords( l_slot.m_values );
+	BufferElement l_source( VertexDeclaration );
+	FillVertex( l_source, 20.0f );
+
+	l_record = l_source;
+	EXPECT_TRUE( l_record.OwnsBlock() );
+	EXPECT_EQ( l_record.GetBlock(), reinterpret_cast< unsigned char * >( l_home.m_values ) );
+	EXPECT_EQ( l_home.Values(), Sequence( 20.0f ) );
+	EXPECT_EQ( l_slot.Values(), std::vector< float >( 11, 0.0f ) );
+
+	// Another layout does not fit the container's block: the record takes a block of its own.
+	BufferElement l_font( FontDeclaration );
+	l_record = l_font;
+	EXPECT_TRUE( l_record.OwnsBlock() );
+	EXPECT_NE( l_record.GetBlock(), reinterpret_cast< unsigned char * >( l_home.m_values ) );
+	EXPECT_EQ( l_record.GetSize(), FontDeclaration.GetStride() );
+	EXPECT_EQ( l_home.Values(), Sequence( 20.0f ) );
+	EXPECT_EQ( l_home.m_fAfter, -1.0f );
 }
 
 TEST( BufferElement, RelinkingCopiesIntoTheNewBlockAndLeavesTheOld )

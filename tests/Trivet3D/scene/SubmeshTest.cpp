@@ -561,3 +561,54 @@ TEST_F( Submesh, CopiesKeepMaterialContainersAndBuffers )
 		EXPECT_EQ( l_assigned.GetVertexBuffer(), l_fresh.GetVertexBuffer() );
 	}
 }
+
+TEST_F( Submesh, LoadedFacesKeepTheirValuesAsTheBuffersAreRenewed )
+{
+	TrivetTest::TempFolder l_folder;
+	std::vector< float > l_saved;
+	{
+		Trivet3D::Submesh l_submesh( 2 );
+		Square( l_submesh );
+		l_submesh.AddFace( 0, 1, 2, 0 );
+		l_submesh.AddFace( 0, 2, 3, 0 );
+		l_submesh.AddFace( 1, 2, 3, 1 );
+		NumberCorners( l_submesh );
+		l_submesh.GetSmoothGroup( 1 )->GetFace( 0 )->SetVertexNormal( 2, 0.0f, 0.6f, 0.8f );
+		l_submesh.GenerateBuffers();
+		l_saved = Floats( l_submesh );
+		Trivet::Utils::File l_file( l_folder.File( "submesh.bin" ), Trivet::Utils::File::eWrite | Trivet::Utils::File::eBinary );
+		ASSERT_TRUE( l_submesh.Save( l_file ) );
+	}
+
+	Trivet3D::Submesh l_submesh;
+	Trivet::Utils::File l_file( l_folder.File( "submesh.bin" ), Trivet::Utils::File::eRead | Trivet::Utils::File::eBinary );
+	ASSERT_TRUE( l_submesh.Load( l_file ) );
+	EXPECT_EQ( Floats( l_submesh ), l_saved );
+
+	// Renewed twice, then with a face added after the loaded ones: the loaded values stay, and the
+	// vertices write into the newest buffer.
+	for ( uint32_t l_uiPass = 0; l_uiPass < 2; ++l_uiPass )
+	{
+		SCOPED_TRACE( l_uiPass );
+		l_submesh.GenerateBuffers();
+		EXPECT_EQ( Floats( l_submesh ), l_saved );
+	}
+
+	l_submesh.AddFace( 3, 1, 0, 1 );
+	l_submesh.GenerateBuffers();
+	std::vector< float > l_floats = Floats( l_submesh );
+	ASSERT_EQ( l_floats.size(), l_saved.size() + 3 * Trivet3D::Vertex::Size );
+	EXPECT_EQ( std::vector< float >( l_floats.begin(), l_floats.begin() + l_saved.size() ), l_saved );
+	l_submesh.GetSmoothGroup( 0 )->GetFace( 1 )->SetVertexTexCoords( 2, 40.0f, 41.0f );
+	EXPECT_EQ( Floats( l_submesh )[( 3 + 2 ) * Trivet3D::Vertex::Size + 9], 40.0f );
+
+	// Reading again over faces held outside keeps those faces whole.
+	std::shared_ptr< Face > l_pKept = l_submesh.GetSmoothGroup( 1 )->GetFace( 0 );
+	Trivet::Utils::File l_again( l_folder.File( "submesh.bin" ), Trivet::Utils::File::eRead | Trivet::Utils::File::eBinary );
+	ASSERT_TRUE( l_submesh.Load( l_again ) );
+	EXPECT_EQ( Floats( l_submesh ), l_saved );
+	Face const & l_kept = *l_pKept;
+	EXPECT_TRUE( l_kept[2].OwnsBlock() );
+	EXPECT_EQ( l_kept[2].GetNormal(), P3( 0.0f, 0.6f, 0.8f ) );
+	EXPECT_EQ( l_kept[0].GetTexCoord(), P2( 6.0f, -6.0f ) );
+}
