@@ -137,6 +137,7 @@ namespace Trivet
 		void CgRegistry::_destroyProgram( CGprogram p_program )
 		{
 			CgGlState::Get().Forget( p_program );
+			p_program->m_pLayer.reset();
 
 			for ( auto const & l_parameter : p_program->m_mapParameters )
 			{

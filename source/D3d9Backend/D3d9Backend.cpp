@@ -24,6 +24,8 @@
 #include "Trivet3D/render_system/LightRenderer.h"
 #include "Trivet3D/render_system/TextureBufferObject.h"
 
+#include "CgRuntime/CgD3D9.h"
+
 #include "trivetutils/Colour.h"
 #include "trivetutils/Exception.h"
 
@@ -122,6 +124,8 @@ namespace Trivet3D
 			m_pDevice->SetRenderState( D3DRS_STENCILMASK, 255 );
 			m_pDevice->SetRenderState( D3DRS_STENCILWRITEMASK, 255 );
 			m_pDevice->SetRenderState( D3DRS_ALPHABLENDENABLE, TRUE );
+			// Cg programs are loaded on the render system's device.
+			cgD3D9SetDevice( m_pDevice );
 		}
 		sm_useShaders = true;
 	}
@@ -218,6 +222,10 @@ namespace Trivet3D
 		m_pCurrentContext = nullptr;
 		if ( m_pDevice )
 		{
+			if ( cgD3D9GetDevice() == m_pDevice )
+			{
+				cgD3D9SetDevice( nullptr );
+			}
 			m_pDevice->Release();
 			m_pDevice = nullptr;
 		}
