@@ -224,12 +224,8 @@ namespace Trivet3D
 			}
 		}
 
-		RenderSystem * l_pRenderSystem = RenderSystem::GetSingletonPtr();
-
-		if ( l_pRenderSystem && l_pRenderSystem->GetCurrentShaderProgram() == this )
-		{
-			l_pRenderSystem->SetCurrentShaderProgram( nullptr );
-		}
+		// The program stays the current one, as the HLSL programs do: the next frame's ambient light is
+		// given to it before it begins again.
 	}
 
 	void CgDx9ShaderProgram::AddFrameVariable( FrameVariablePtr const & p_pVariable, ObjectPtr const & p_pObject )

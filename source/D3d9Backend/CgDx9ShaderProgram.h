@@ -23,8 +23,8 @@ namespace Trivet3D
 	//! Direct3D 9 variables uploaded whenever it is bound.
 	/*!
 	A build that failed stays failed, with the compiler's message logged once, until a stage gets a new
-	source. Begin makes the program the render system's current one and End undoes it. The stages are
-	unloaded before the Cg context is destroyed.
+	source. Begin makes the program the render system's current one, which it stays until another one
+	begins or it is destroyed. The stages are unloaded before the Cg context is destroyed.
 	*/
 	class CgDx9ShaderProgram : public CgShaderProgram
 	{
