@@ -2,6 +2,10 @@
 // parameter values in the pixels, programs made and destroyed again and again.
 #include "CgRuntime/CgD3D9.h"
 
+#include "D3d9Backend/CgDx9ShaderObject.h"
+#include "D3d9Backend/CgDx9ShaderProgram.h"
+#include "D3d9Backend/D3d9Backend.h"
+
 #include "D3d9Layer/D3dx9Math.h"
 
 #include "D3d9Layer/WindowPixels.h"
@@ -35,6 +39,12 @@ namespace
 	char const * const s_pixelSource =
 		"float4 main( uniform float3 tint, uniform float4 colours[2], uniform int pick ) : COLOR\n"
 		"{ return pick == 1 ? colours[1] : float4( tint, 1 ); }\n";
+
+	//! Turns the shader switch the back-end's device would turn on.
+	struct ShaderSwitch : public Trivet3D::RenderSystem
+	{
+		static void Set( bool p_bOn ) { sm_useShaders = p_bOn; }
+	};
 
 	class CgD3d9Runtime : public ::testing::Test
 	{
@@ -280,4 +290,44 @@ TEST_F( CgD3d9Runtime, ProgramsMadeDrawnAndDestroyedTenTimesLeaveNothing )
 	}
 	m_pDevice->SetVertexShader( nullptr );
 	m_pDevice->SetPixelShader( nullptr );
+}
+
+TEST_F( CgD3d9Runtime, AnEngineProgramBuiltAgainDestroysItsOldProgramsAndTenLivesLeaveNothing )
+{
+	using namespace Trivet3D;
+	D3d9Backend l_backend{ nullptr };
+	ShaderSwitch::Set( true );
+	for ( int l_i = 0; l_i < 10; ++l_i )
+	{
+		SCOPED_TRACE( l_i );
+		CGcontext l_context = nullptr;
+		CGprogram l_first = nullptr;
+		{
+			CgDx9ShaderProgram l_program( "", "", "" );
+			l_program.SetVertexText( "float4 main( float3 pos : POSITION ) : POSITION { return float4( pos, 1 ); }\n" );
+			l_program.SetFragmentText( "float4 main( uniform float4 in_AmbientLight ) : COLOR { return in_AmbientLight; }\n" );
+			l_program.Initialise();
+			ASSERT_TRUE( l_program.IsLinked() );
+			l_context = l_program.GetContext();
+			l_first = l_program.GetVertexProgram()->GetProgram();
+			EXPECT_EQ( CG_TRUE, cgD3D9IsProgramLoaded( l_first ) );
+			// Built again: the old programs are destroyed, not only unloaded.
+			l_program.ResetBuildState();
+			l_program.Initialise();
+			ASSERT_TRUE( l_program.IsLinked() );
+			EXPECT_EQ( l_context, l_program.GetContext() );
+			EXPECT_EQ( CG_FALSE, cgIsProgram( l_first ) );
+			EXPECT_EQ( CG_TRUE, cgD3D9IsProgramLoaded( l_program.GetVertexProgram()->GetProgram() ) );
+			// The vertex stage's built-in reaches the pixel stage that declares it.
+			float const l_colour[4] = { 0.2f, 0.4f, 0.1f * float( l_i ), 1.0f };
+			l_program.SetAmbientLight( l_colour );
+			l_program.Begin();
+			Draw();
+			l_program.End();
+			ExpectPixel( ReadPixel( m_window, 10, 10 ), 51, 102, int( 25.5 * l_i + 0.5 ) );
+		}
+		// The program took its context and programs with it.
+		EXPECT_EQ( CG_FALSE, cgIsContext( l_context ) );
+	}
+	ShaderSwitch::Set( false );
 }
