@@ -1,7 +1,9 @@
 #include "D3d9Backend/D3d9Backend.h"
 
-#include "D3d9Backend/CgDx9ShaderObject.h"
+#include "D3d9Backend/CgDx9FragmentShader.h"
+#include "D3d9Backend/CgDx9GeometryShader.h"
 #include "D3d9Backend/CgDx9ShaderProgram.h"
+#include "D3d9Backend/CgDx9VertexShader.h"
 #include "D3d9Backend/Dx9CameraRenderer.h"
 #include "D3d9Backend/Dx9Context.h"
 #include "D3d9Backend/Dx9Enum.h"
@@ -272,17 +274,17 @@ namespace Trivet3D
 
 	std::shared_ptr< CgShaderObject > D3d9Backend::_createCgVertexShader()
 	{
-		return std::make_shared< CgDx9ShaderObject >( eVertexShader );
+		return std::make_shared< CgDx9VertexShader >();
 	}
 
 	std::shared_ptr< CgShaderObject > D3d9Backend::_createCgFragmentShader()
 	{
-		return std::make_shared< CgDx9ShaderObject >( eFragmentShader );
+		return std::make_shared< CgDx9FragmentShader >();
 	}
 
 	std::shared_ptr< CgShaderObject > D3d9Backend::_createCgGeometryShader()
 	{
-		return std::make_shared< CgDx9ShaderObject >( eGeometryShader );
+		return std::make_shared< CgDx9GeometryShader >();
 	}
 
 	std::shared_ptr< GlslShaderProgram > D3d9Backend::_createGlslShaderProgram( Trivet::String const &, Trivet::String const &, Trivet::String const & )

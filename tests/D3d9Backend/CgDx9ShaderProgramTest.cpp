@@ -1,7 +1,10 @@
 // Cg programs of the Direct3D 9 back-end without a device: the wrapping of their variables, the upload
 // rules of the wrappers, the built-in variables, the setters and slots, and a failed build.
+#include "D3d9Backend/CgDx9FragmentShader.h"
+#include "D3d9Backend/CgDx9GeometryShader.h"
 #include "D3d9Backend/CgDx9ShaderObject.h"
 #include "D3d9Backend/CgDx9ShaderProgram.h"
+#include "D3d9Backend/CgDx9VertexShader.h"
 #include "D3d9Backend/D3d9Backend.h"
 
 #include "CgRuntime/CgCallLog.h"
@@ -320,7 +323,12 @@ TEST_F( CgDx9ShaderProgramTest, AFailedBuildKeepsItsOneContextAndIsNotRetried )
 TEST_F( CgDx9ShaderProgramTest, TheGeometryStageAndAStageWithoutProfileDoNotCompile )
 {
 	ShaderSwitch::Set( true );
-	CgDx9ShaderObject l_geometry( eGeometryShader );
+	// The render system's factories make the three stage classes.
+	CgDx9ShaderProgram l_program( "", "", "" );
+	EXPECT_TRUE( std::dynamic_pointer_cast< CgDx9VertexShader >( l_program.GetVertexProgram() ) );
+	EXPECT_TRUE( std::dynamic_pointer_cast< CgDx9FragmentShader >( l_program.GetFragmentProgram() ) );
+	EXPECT_TRUE( std::dynamic_pointer_cast< CgDx9GeometryShader >( RenderSystem::CreateGeometryShader< CgShaderObject >() ) );
+	CgDx9GeometryShader l_geometry;
 	EXPECT_FALSE( l_geometry.CreateProgram() );
 	EXPECT_EQ( CG_PROFILE_UNKNOWN, l_geometry.GetProfile() );
 	CgDx9ShaderObject l_vertex( eVertexShader );
