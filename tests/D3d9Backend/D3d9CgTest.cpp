@@ -3,6 +3,8 @@
 #include "support/CgCubeCases.h"
 #include "support/LogCapture.h"
 
+#include "CgRuntime/CgD3D9.h"
+
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
@@ -96,6 +98,8 @@ namespace
 TEST_F( D3d9Cg, TheCgPairDrawsWhereFixedFunctionDoesInItsUniformsColour )
 {
 	TrivetTest::CheckCgProgramDrawsWhereTheBackEndDoes( Trivet3D::RendererDriver::eDirect3D9 );
+	// The render system handed its device to the Cg layer (the programs compiled) and took it back.
+	EXPECT_EQ( nullptr, cgD3D9GetDevice() );
 }
 
 TEST_F( D3d9Cg, TheCgPairGivesTheOpenGlPictureOfASceneSymmetricInDepth )
