@@ -1,7 +1,5 @@
 #include "D3d9Backend/CgDx9ShaderObject.h"
 
-#include "D3d9Backend/D3d9Backend.h"
-
 #include "Trivet3D/material/CgShaderProgram.h"
 #include "Trivet3D/render_system/RenderSystem.h"
 
@@ -87,7 +85,8 @@ namespace Trivet3D
 
 	void CgDx9ShaderObject::Unbind()
 	{
-		IDirect3DDevice9 * l_pDevice = D3d9Backend::GetDevice();
+		// The device the program was bound on.
+		IDirect3DDevice9 * l_pDevice = cgD3D9GetDevice();
 
 		if ( !l_pDevice || !m_cgProgram )
 		{

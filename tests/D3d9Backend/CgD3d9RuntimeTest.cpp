@@ -297,6 +297,9 @@ TEST_F( CgD3d9Runtime, AnEngineProgramBuiltAgainDestroysItsOldProgramsAndTenLive
 	using namespace Trivet3D;
 	D3d9Backend l_backend{ nullptr };
 	ShaderSwitch::Set( true );
+	// The quad without shaders: what the device draws once a program's stages are unbound.
+	Draw();
+	unsigned long const l_fixedFunction = ReadPixel( m_window, 10, 10 );
 	for ( int l_i = 0; l_i < 10; ++l_i )
 	{
 		SCOPED_TRACE( l_i );
@@ -323,8 +326,11 @@ TEST_F( CgD3d9Runtime, AnEngineProgramBuiltAgainDestroysItsOldProgramsAndTenLive
 			l_program.SetAmbientLight( l_colour );
 			l_program.Begin();
 			Draw();
-			l_program.End();
 			ExpectPixel( ReadPixel( m_window, 10, 10 ), 51, 102, int( 25.5 * l_i + 0.5 ) );
+			// Ended: the stages go back to the fixed-function pipeline.
+			l_program.End();
+			Draw();
+			EXPECT_EQ( l_fixedFunction, ReadPixel( m_window, 10, 10 ) );
 		}
 		// The program took its context and programs with it.
 		EXPECT_EQ( CG_FALSE, cgIsContext( l_context ) );
