@@ -15,9 +15,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace TrivetTest::WindowPixels;
@@ -52,7 +54,8 @@ namespace
 		void SetUp()override
 		{
 			ASSERT_TRUE( m_window.IsOk() );
-			Place( m_window, 11 );
+			// Far from the other pixel tests' places: test programs start with nearby process ids.
+			Place( m_window, 125 );
 			m_pD3d = Direct3DCreate9( D3D_SDK_VERSION );
 			ASSERT_NE( nullptr, m_pD3d );
 			D3DPRESENT_PARAMETERS l_parameters;
@@ -131,6 +134,24 @@ namespace
 			ASSERT_EQ( D3D_OK, m_pDevice->EndScene() );
 			Raise( m_window );
 			ASSERT_EQ( D3D_OK, m_pDevice->Present( nullptr, nullptr, 0, nullptr ) );
+		}
+
+		//! Draws until the X server shows the colour at (x, y), a bounded number of times (a window of another
+		//! test program may cover this one for a while), and gives the last pixel read.
+		unsigned long DrawAndRead( int p_x, int p_y, int p_r, int p_g, int p_b )
+		{
+			unsigned long l_pixel = 0;
+			for ( int l_attempt = 0; l_attempt < 20; ++l_attempt )
+			{
+				Draw();
+				l_pixel = ReadPixel( m_window, p_x, p_y );
+				if ( std::abs( Channel( l_pixel, 16 ) - p_r ) <= 2 && std::abs( Channel( l_pixel, 8 ) - p_g ) <= 2 && std::abs( Channel( l_pixel, 0 ) - p_b ) <= 2 )
+				{
+					break;
+				}
+				std::this_thread::sleep_for( std::chrono::milliseconds( 20 ) );
+			}
+			return l_pixel;
 		}
 
 		//! Creates, loads and binds the pair; the placement is the identity.
@@ -250,8 +271,7 @@ TEST_F( CgD3d9Runtime, ParameterValuesReachTheShaderAtTheNextDraw )
 	D3DXMATRIX l_placement;
 	D3DXMatrixTranslation( &l_placement, 1.0f, 1.0f, 0.0f );
 	cgSetMatrixParameterfr( cgGetNamedParameter( l_vertex, "placement" ), &l_placement.m[0][0] );
-	Draw();
-	ExpectPixel( ReadPixel( m_window, Size - 10, 10 ), 204, 102, 51 );
+	ExpectPixel( DrawAndRead( Size - 10, 10, 204, 102, 51 ), 204, 102, 51 );
 	ExpectPixel( ReadPixel( m_window, 10, 10 ), 0, 0, 0, 0 );
 	ExpectPixel( ReadPixel( m_window, 10, Size - 10 ), 0, 0, 0, 0 );
 	// Values set while bound: an array from element 0 and an int through the float setter.
@@ -259,8 +279,7 @@ TEST_F( CgD3d9Runtime, ParameterValuesReachTheShaderAtTheNextDraw )
 	cgSetParameterValuefr( cgGetNamedParameter( l_pixel, "colours" ), 8, l_colours );
 	float const l_pick = 1.0f;
 	cgSetParameter1fv( cgGetNamedParameter( l_pixel, "pick" ), &l_pick );
-	Draw();
-	ExpectPixel( ReadPixel( m_window, Size - 10, 10 ), 51, 153, 255 );
+	ExpectPixel( DrawAndRead( Size - 10, 10, 51, 153, 255 ), 51, 153, 255 );
 	// A program of one stage unloaded: its shader goes, the other stage's stays loaded.
 	ASSERT_EQ( D3D_OK, cgD3D9UnloadProgram( l_pixel ) );
 	EXPECT_EQ( CG_FALSE, cgD3D9IsProgramLoaded( l_pixel ) );
@@ -280,8 +299,7 @@ TEST_F( CgD3d9Runtime, ProgramsMadeDrawnAndDestroyedTenTimesLeaveNothing )
 		UsePair( l_vertex, l_pixel );
 		double const l_tint[3] = { 0.1 * l_i, 0.5, 0.2 };
 		cgSetParameter3dv( cgGetNamedParameter( l_pixel, "tint" ), l_tint );
-		Draw();
-		ExpectPixel( ReadPixel( m_window, 10, 10 ), int( 25.5 * l_i + 0.5 ), 128, 51 );
+		ExpectPixel( DrawAndRead( 10, 10, int( 25.5 * l_i + 0.5 ), 128, 51 ), int( 25.5 * l_i + 0.5 ), 128, 51 );
 		// The context takes its programs with it, loaded or not.
 		std::swap( l_context, m_context );
 		cgDestroyContext( l_context );
@@ -297,9 +315,6 @@ TEST_F( CgD3d9Runtime, AnEngineProgramBuiltAgainDestroysItsOldProgramsAndTenLive
 	using namespace Trivet3D;
 	D3d9Backend l_backend{ nullptr };
 	ShaderSwitch::Set( true );
-	// The quad without shaders: what the device draws once a program's stages are unbound.
-	Draw();
-	unsigned long const l_fixedFunction = ReadPixel( m_window, 10, 10 );
 	for ( int l_i = 0; l_i < 10; ++l_i )
 	{
 		SCOPED_TRACE( l_i );
@@ -325,12 +340,11 @@ TEST_F( CgD3d9Runtime, AnEngineProgramBuiltAgainDestroysItsOldProgramsAndTenLive
 			float const l_colour[4] = { 0.2f, 0.4f, 0.1f * float( l_i ), 1.0f };
 			l_program.SetAmbientLight( l_colour );
 			l_program.Begin();
-			Draw();
-			ExpectPixel( ReadPixel( m_window, 10, 10 ), 51, 102, int( 25.5 * l_i + 0.5 ) );
-			// Ended: the stages go back to the fixed-function pipeline.
+			ExpectPixel( DrawAndRead( 10, 10, 51, 102, int( 25.5 * l_i + 0.5 ) ), 51, 102, int( 25.5 * l_i + 0.5 ) );
+			// Ended: the stages go back to the fixed-function pipeline, which draws the unlit quad without
+			// vertex colours in opaque white.
 			l_program.End();
-			Draw();
-			EXPECT_EQ( l_fixedFunction, ReadPixel( m_window, 10, 10 ) );
+			ExpectPixel( DrawAndRead( 10, 10, 255, 255, 255 ), 255, 255, 255 );
 		}
 		// The program took its context and programs with it.
 		EXPECT_EQ( CG_FALSE, cgIsContext( l_context ) );
