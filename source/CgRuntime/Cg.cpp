@@ -3,6 +3,7 @@
 #include "CgRuntime/CgCallLog.h"
 #include "CgRuntime/CgGlState.h"
 #include "CgRuntime/CgParameterWriter.h"
+#include "CgRuntime/CgProfileLayer.h"
 #include "CgRuntime/CgRegistry.h"
 
 #include "ShaderTranslator/ShaderTranslator.h"
@@ -52,6 +53,25 @@ CGprogram cgCreateProgram( CGcontext p_context, CGenum p_eType, char const * p_s
 	}
 
 	int l_iStage = CgGlState::StageIndex( p_eProfile );
+	Trivet::Cg::CgProfileLayer * l_pLayer = l_iStage < 0 ? Trivet::Cg::CgProfileLayer::Find( p_eProfile ) : nullptr;
+
+	if ( l_pLayer && p_eType == CG_SOURCE && p_szProgram )
+	{
+		Trivet::Shader::TranslatedShader l_reflection;
+		std::string l_strError;
+		std::unique_ptr< CgLayerProgram > l_pProgram = l_pLayer->Compile( p_szProgram, p_eProfile, p_szEntry ? p_szEntry : "main", l_reflection.m_arrayUniforms, l_strError );
+
+		if ( !l_pProgram )
+		{
+			p_context->m_strListing = l_strError.empty() ? std::string( "the program does not compile" ) : l_strError;
+			return nullptr;
+		}
+
+		p_context->m_strListing.clear();
+		CGprogram l_program = CgRegistry::Get().AddProgram( p_context, p_eProfile, std::move( l_reflection ) );
+		l_program->m_pLayer = std::move( l_pProgram );
+		return l_program;
+	}
 
 	if ( p_eType != CG_SOURCE || !p_szProgram || l_iStage < 0 )
 	{
@@ -108,3 +128,13 @@ CGbool cgIsParameter( CGparameter p_parameter )
 TRIVET_CG_VECTOR_SETTERS( cgSetParameter )
 
 TRIVET_CG_MATRIX_SETTERS( cgSetMatrixParameter )
+
+void cgSetParameterValuefr( CGparameter p_parameter, int p_iCount, float const * p_pValues )
+{
+	Trivet::Cg::CgParameterWriter::WriteValues( "cgSetParameterValuefr", p_parameter, p_iCount, p_pValues );
+}
+
+void cgSetParameterValuedr( CGparameter p_parameter, int p_iCount, double const * p_pValues )
+{
+	Trivet::Cg::CgParameterWriter::WriteValues( "cgSetParameterValuedr", p_parameter, p_iCount, p_pValues );
+}

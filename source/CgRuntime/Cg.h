@@ -50,6 +50,9 @@ CG_API void cgSetParameter1dv( CGparameter p_parameter, double const * p_pValues
 CG_API void cgSetParameter2dv( CGparameter p_parameter, double const * p_pValues );
 CG_API void cgSetParameter3dv( CGparameter p_parameter, double const * p_pValues );
 CG_API void cgSetParameter4dv( CGparameter p_parameter, double const * p_pValues );
+//! p_iCount values filling the parameter from its start: every element's components, matrices in row order.
+CG_API void cgSetParameterValuefr( CGparameter p_parameter, int p_iCount, float const * p_pValues );
+CG_API void cgSetParameterValuedr( CGparameter p_parameter, int p_iCount, double const * p_pValues );
 //! The values in row order.
 CG_API void cgSetMatrixParameterfr( CGparameter p_parameter, float const * p_pMatrix );
 CG_API void cgSetMatrixParameterdr( CGparameter p_parameter, double const * p_pMatrix );

@@ -6,6 +6,8 @@
 
 #include "Trivet3D/main/Logger.h"
 
+#include <algorithm>
+
 namespace Trivet
 {
 	namespace Cg
@@ -73,9 +75,51 @@ namespace Trivet
 				}
 			}
 
+			_sent( p_parameter );
+		}
+
+		void CgParameterWriter::_sent( CGparameter p_parameter )
+		{
 			p_parameter->m_bSet = true;
 			p_parameter->m_bDirty = true;
-			CgGlState::Get().Upload( p_parameter );
+
+			if ( p_parameter->m_pProgram->m_pLayer )
+			{
+				p_parameter->m_pProgram->m_pLayer->Upload( p_parameter );
+			}
+			else
+			{
+				CgGlState::Get().Upload( p_parameter );
+			}
+		}
+
+		template< typename T >
+		void CgParameterWriter::WriteValues( char const * p_szCall, CGparameter p_parameter, int p_iCount, T const * p_pValues )
+		{
+			CgRegistry & l_registry = CgRegistry::Get();
+			std::lock_guard< std::recursive_mutex > l_lock( l_registry.Mutex() );
+			CgCallLog::Record( p_szCall );
+
+			if ( !p_pValues || p_iCount <= 0 || !l_registry.IsParameter( p_parameter ) )
+			{
+				return;
+			}
+
+			if ( p_parameter->m_info.m_eType == Trivet::Shader::eBASE_TYPE::eSAMPLER )
+			{
+				Trivet3D::Logger::LogWarning( std::string( p_szCall ) + " - '" + p_parameter->m_info.m_strName + "' is a sampler" );
+				return;
+			}
+
+			// Values past the parameter's are left out.
+			size_t l_uiCount = std::min( size_t( p_iCount ), p_parameter->m_arrayValues.size() );
+
+			for ( size_t i = 0; i < l_uiCount; ++i )
+			{
+				p_parameter->m_arrayValues[i] = double( p_pValues[i] );
+			}
+
+			_sent( p_parameter );
 		}
 
 		template< typename T >
@@ -102,6 +146,8 @@ namespace Trivet
 			_write( p_szCall, p_parameter, true, 0, true, p_lOffset, p_lCount, p_pValues );
 		}
 
+		template void CgParameterWriter::WriteValues< float >( char const *, CGparameter, int, float const * );
+		template void CgParameterWriter::WriteValues< double >( char const *, CGparameter, int, double const * );
 		template void CgParameterWriter::WriteVector< float >( char const *, CGparameter, unsigned, float const * );
 		template void CgParameterWriter::WriteVector< double >( char const *, CGparameter, unsigned, double const * );
 		template void CgParameterWriter::WriteVectorArray< float >( char const *, CGparameter, unsigned, long, long, float const * );

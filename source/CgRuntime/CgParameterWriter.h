@@ -24,8 +24,13 @@ namespace Trivet
 			static void WriteMatrix( char const * p_szCall, CGparameter p_parameter, T const * p_pValues );
 			template< typename T >
 			static void WriteMatrixArray( char const * p_szCall, CGparameter p_parameter, long p_lOffset, long p_lCount, T const * p_pValues );
+			//! p_iCount values in the parameter's order (each element's rows × columns, matrices in row order).
+			template< typename T >
+			static void WriteValues( char const * p_szCall, CGparameter p_parameter, int p_iCount, T const * p_pValues );
 
 		private:
+			//! Marks the shadow copy written and hands it to the program's layer.
+			static void _sent( CGparameter p_parameter );
 			template< typename T >
 			static void _write( char const * p_szCall, CGparameter p_parameter, bool p_bMatrix, unsigned p_uiComponents, bool p_bArray, long p_lOffset, long p_lCount, T const * p_pValues );
 		};

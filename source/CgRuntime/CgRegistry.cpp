@@ -23,6 +23,8 @@ namespace Trivet
 				{
 					l_program->m_uiGlProgram = 0;
 					l_program->m_bLoaded = false;
+					// Another layer's objects may be gone before the runtime at exit: they are left as they are.
+					static_cast< void >( l_program->m_pLayer.release() );
 				}
 
 				DestroyContext( l_context );
@@ -137,6 +139,7 @@ namespace Trivet
 		void CgRegistry::_destroyProgram( CGprogram p_program )
 		{
 			CgGlState::Get().Forget( p_program );
+			p_program->m_pLayer.reset();
 
 			for ( auto const & l_parameter : p_program->m_mapParameters )
 			{

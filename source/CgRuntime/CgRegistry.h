@@ -5,6 +5,7 @@
 #include "ShaderTranslator/ShaderTypes.h"
 
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -17,6 +18,14 @@ struct CgContextRecord
 	std::string m_strListing;
 };
 
+//! What a graphics layer other than OpenGL's keeps for a program of one of its profiles.
+struct CgLayerProgram
+{
+	virtual ~CgLayerProgram() = default;
+	//! Takes the parameter's shadow copy, once written.
+	virtual void Upload( CGparameter p_parameter ) = 0;
+};
+
 struct CgProgramRecord
 {
 	CgContextRecord * m_pContext = nullptr;
@@ -26,6 +35,8 @@ struct CgProgramRecord
 	unsigned m_uiGlProgram = 0;
 	bool m_bLoaded = false;
 	std::map< std::string, CgParameterRecord * > m_mapParameters;
+	//! Set for a program of another layer's profile, which OpenGL calls leave alone.
+	std::unique_ptr< CgLayerProgram > m_pLayer;
 };
 
 //! A uniform of a program and the copy of its value that goes up whenever the program is loaded.
@@ -46,7 +57,7 @@ namespace Trivet
 	{
 		//! Every live handle of the runtime: a handle is used only once found here, so a stale or foreign
 		//! one is never dereferenced. Each entry point holds the lock for its whole call.
-		class CgRegistry
+		class __attribute__( ( visibility( "default" ) ) ) CgRegistry
 		{
 		public:
 			static CgRegistry & Get();

@@ -1,36 +1,372 @@
 #include "D3d9Backend/CgDx9ShaderProgram.h"
 
+#include "D3d9Backend/CgDx9ShaderObject.h"
+
+#include "Trivet3D/main/Logger.h"
+#include "Trivet3D/material/FrameValueParser.h"
+#include "Trivet3D/render_system/RenderSystem.h"
+
+#include "CgRuntime/Cg.h"
+
+#include "trivetutils/Exception.h"
+
+#include <cmath>
+#include <limits>
+
+using namespace Trivet;
+
 namespace Trivet3D
 {
-	CgDx9ShaderProgram::CgDx9ShaderProgram( Trivet::String const & p_strVertexFile, Trivet::String const & p_strFragmentFile, Trivet::String const & p_strGeometryFile )
+	namespace
+	{
+		typedef std::shared_ptr< CgShaderObject > ObjectPtr;
+
+		[[noreturn]] void Unsupported( char const * p_szWhat )
+		{
+			throw Trivet::Utils::Exception( p_szWhat, __FILE__, "Trivet3D::CgDx9ShaderProgram::AddFrameVariable", __LINE__ );
+		}
+
+		template< class V >
+		void Dispatch( CgDx9ShaderProgram & p_program, FrameVariablePtr const & p_pVariable, ObjectPtr const & p_pObject )
+		{
+			std::shared_ptr< V > l_pVariable = std::dynamic_pointer_cast< V >( p_pVariable );
+
+			if ( !l_pVariable )
+			{
+				Unsupported( "Unsupported variable subtype" );
+			}
+
+			p_program.AddFrameVariable( l_pVariable, p_pObject );
+		}
+
+		template< typename T >
+		void DispatchElement( CgDx9ShaderProgram & p_program, FrameVariablePtr const & p_pVariable, ObjectPtr const & p_pObject )
+		{
+			switch ( p_pVariable->GetType() )
+			{
+			case FrameVariable::eOne: return Dispatch< CgOneFrameVariable< T > >( p_program, p_pVariable, p_pObject );
+			case FrameVariable::ePoint1: return Dispatch< CgPointFrameVariable< T, 1 > >( p_program, p_pVariable, p_pObject );
+			case FrameVariable::ePoint2: return Dispatch< CgPointFrameVariable< T, 2 > >( p_program, p_pVariable, p_pObject );
+			case FrameVariable::ePoint3: return Dispatch< CgPointFrameVariable< T, 3 > >( p_program, p_pVariable, p_pObject );
+			case FrameVariable::ePoint4: return Dispatch< CgPointFrameVariable< T, 4 > >( p_program, p_pVariable, p_pObject );
+			case FrameVariable::eMat2x2: return Dispatch< CgMatrixFrameVariable< T, 2, 2 > >( p_program, p_pVariable, p_pObject );
+			case FrameVariable::eMat2x3: return Dispatch< CgMatrixFrameVariable< T, 2, 3 > >( p_program, p_pVariable, p_pObject );
+			case FrameVariable::eMat2x4: return Dispatch< CgMatrixFrameVariable< T, 2, 4 > >( p_program, p_pVariable, p_pObject );
+			case FrameVariable::eMat3x2: return Dispatch< CgMatrixFrameVariable< T, 3, 2 > >( p_program, p_pVariable, p_pObject );
+			case FrameVariable::eMat3x3: return Dispatch< CgMatrixFrameVariable< T, 3, 3 > >( p_program, p_pVariable, p_pObject );
+			case FrameVariable::eMat3x4: return Dispatch< CgMatrixFrameVariable< T, 3, 4 > >( p_program, p_pVariable, p_pObject );
+			case FrameVariable::eMat4x2: return Dispatch< CgMatrixFrameVariable< T, 4, 2 > >( p_program, p_pVariable, p_pObject );
+			case FrameVariable::eMat4x3: return Dispatch< CgMatrixFrameVariable< T, 4, 3 > >( p_program, p_pVariable, p_pObject );
+			case FrameVariable::eMat4x4: return Dispatch< CgMatrixFrameVariable< T, 4, 4 > >( p_program, p_pVariable, p_pObject );
+			default: Unsupported( "Unsupported variable type" );
+			}
+		}
+	}
+
+	CgDx9ShaderProgram::CgDx9ShaderProgram()
+		: CgShaderProgram()
+		, m_setFreeLights{ 0, 1, 2, 3, 4, 5, 6, 7 }
+	{
+	}
+
+	CgDx9ShaderProgram::CgDx9ShaderProgram( String const & p_strVertexFile, String const & p_strFragmentFile, String const & p_strGeometryFile )
 		: CgShaderProgram( p_strVertexFile, p_strFragmentFile, p_strGeometryFile )
+		, m_setFreeLights{ 0, 1, 2, 3, 4, 5, 6, 7 }
 	{
 	}
 
 	CgDx9ShaderProgram::~CgDx9ShaderProgram()
 	{
+		RenderSystem * l_pRenderSystem = RenderSystem::GetSingletonPtr();
+
+		if ( l_pRenderSystem && l_pRenderSystem->GetCurrentShaderProgram() == this )
+		{
+			l_pRenderSystem->SetCurrentShaderProgram( nullptr );
+		}
+
+		m_mapCgDx9FrameVariables.clear();
+		CgShaderProgram::Cleanup();
+		// The stages' programs live in the context: they are unloaded while their handles are good.
+		_unloadStages();
+
+		if ( m_cgContext )
+		{
+			cgDestroyContext( m_cgContext );
+			m_cgContext = nullptr;
+		}
+	}
+
+	void CgDx9ShaderProgram::Initialise()
+	{
+		if ( m_bLinked || m_bError || !RenderSystem::UseShaders() )
+		{
+			return;
+		}
+
+		// One context for the program's life: a failed attempt leaves no context behind.
+		if ( !m_cgContext )
+		{
+			m_cgContext = cgCreateContext();
+		}
+
+		CgShaderProgram::Initialise();
+
+		if ( m_bError )
+		{
+			if ( char const * l_szListing = cgGetLastListing( m_cgContext ) )
+			{
+				Logger::LogError( "CgDx9ShaderProgram :: Initialise - " + std::string( l_szListing ), false );
+			}
+
+			_unloadStages();
+		}
 	}
 
 	bool CgDx9ShaderProgram::Link()
 	{
-		m_bLinked = false;
-		m_bError = true;
-		return false;
+		if ( !RenderSystem::UseShaders() || m_bError || !m_cgContext )
+		{
+			return false;
+		}
+
+		if ( m_bLinked )
+		{
+			return true;
+		}
+
+		// The stages were compiled again: every variable looks its parameters up again and goes up again.
+		for ( auto & l_pair : m_mapCgDx9FrameVariables )
+		{
+			l_pair.second->Reset();
+		}
+
+		if ( !m_pAmbientLight )
+		{
+			m_pAmbientLight = _declare< CgPointFrameVariable< float, 4 > >( "in_AmbientLight", 1 );
+			m_pLightsAmbient = _declare< CgPointFrameVariable< float, 4 > >( "in_LightsAmbient", LightCount );
+			m_pLightsDiffuse = _declare< CgPointFrameVariable< float, 4 > >( "in_LightsDiffuse", LightCount );
+			m_pLightsSpecular = _declare< CgPointFrameVariable< float, 4 > >( "in_LightsSpecular", LightCount );
+			m_pLightsPosition = _declare< CgPointFrameVariable< float, 4 > >( "in_LightsPosition", LightCount );
+			m_pLightsOrientation = _declare< CgMatrixFrameVariable< float, 4, 4 > >( "in_LightsOrientation", LightCount );
+			m_pLightsAttenuation = _declare< CgPointFrameVariable< float, 3 > >( "in_LightsAttenuation", LightCount );
+			m_pLightsExponent = _declare< CgOneFrameVariable< float > >( "in_LightsExponent", LightCount );
+			m_pLightsCutOff = _declare< CgOneFrameVariable< float > >( "in_LightsCutOff", LightCount );
+			m_pMatAmbient = _declare< CgPointFrameVariable< float, 4 > >( "in_MatAmbient", 1 );
+			m_pMatDiffuse = _declare< CgPointFrameVariable< float, 4 > >( "in_MatDiffuse", 1 );
+			m_pMatEmissive = _declare< CgPointFrameVariable< float, 4 > >( "in_MatEmissive", 1 );
+			m_pMatSpecular = _declare< CgPointFrameVariable< float, 4 > >( "in_MatSpecular", 1 );
+			m_pMatShininess = _declare< CgOneFrameVariable< float > >( "in_MatShininess", 1 );
+		}
+		else
+		{
+			// A rebuild: the built-ins search the new vertex program.
+			std::shared_ptr< CgShaderObject > l_pVertex = GetVertexProgram();
+			CGprogram l_program = l_pVertex ? l_pVertex->GetProgram() : nullptr;
+
+			for ( FrameVariablePtr const & l_pVariable : { FrameVariablePtr( m_pAmbientLight ), FrameVariablePtr( m_pLightsAmbient ), FrameVariablePtr( m_pLightsDiffuse ),
+				FrameVariablePtr( m_pLightsSpecular ), FrameVariablePtr( m_pLightsPosition ), FrameVariablePtr( m_pLightsOrientation ), FrameVariablePtr( m_pLightsAttenuation ),
+				FrameVariablePtr( m_pLightsExponent ), FrameVariablePtr( m_pLightsCutOff ), FrameVariablePtr( m_pMatAmbient ), FrameVariablePtr( m_pMatDiffuse ),
+				FrameVariablePtr( m_pMatEmissive ), FrameVariablePtr( m_pMatSpecular ), FrameVariablePtr( m_pMatShininess ) } )
+			{
+				std::static_pointer_cast< CgFrameVariable >( l_pVariable )->SetProgram( l_program );
+				// Back in the engine's registry, which the rebuild emptied; the wrapper stays.
+				CgShaderProgram::AddFrameVariable( l_pVariable, l_pVertex );
+			}
+		}
+
+		m_bLinked = true;
+		return true;
 	}
 
 	void CgDx9ShaderProgram::Begin()
 	{
+		if ( !RenderSystem::UseShaders() || !m_bEnabled || !m_bLinked || m_bError )
+		{
+			return;
+		}
+
+		if ( RenderSystem * l_pRenderSystem = RenderSystem::GetSingletonPtr() )
+		{
+			l_pRenderSystem->SetCurrentShaderProgram( this );
+		}
+
+		for ( int i = eVertexShader; i < eNbShaderTypes; ++i )
+		{
+			if ( m_pShaders[i] )
+			{
+				m_pShaders[i]->Bind();
+			}
+		}
+
+		ApplyAllVariables();
 	}
 
 	void CgDx9ShaderProgram::ApplyAllVariables()
 	{
+		for ( auto & l_pair : m_mapCgDx9FrameVariables )
+		{
+			l_pair.second->Apply();
+		}
 	}
 
 	void CgDx9ShaderProgram::End()
 	{
+		if ( !RenderSystem::UseShaders() || !m_bEnabled )
+		{
+			return;
+		}
+
+		for ( int i = eVertexShader; i < eNbShaderTypes; ++i )
+		{
+			if ( m_pShaders[i] )
+			{
+				m_pShaders[i]->Unbind();
+			}
+		}
+
+		// The program stays the current one, as the HLSL programs do: the next frame's ambient light is
+		// given to it before it begins again.
 	}
 
-	void CgDx9ShaderProgram::SetAmbientLight( float const * )
+	void CgDx9ShaderProgram::AddFrameVariable( FrameVariablePtr const & p_pVariable, ObjectPtr const & p_pObject )
 	{
+		if ( !p_pVariable || m_mapCgDx9FrameVariables.count( p_pVariable->GetName() ) )
+		{
+			return;
+		}
+
+		// Literal names: the run-time type names of the compiler are not "float" and "double".
+		String l_strType = p_pVariable->GetTypeName();
+
+		if ( l_strType == FrameValueParser::GetTypeName< double >() )
+		{
+			DispatchElement< double >( *this, p_pVariable, p_pObject );
+		}
+		else if ( l_strType == FrameValueParser::GetTypeName< float >() )
+		{
+			DispatchElement< float >( *this, p_pVariable, p_pObject );
+		}
+		else
+		{
+			Unsupported( "Unsupported variable subtype" );
+		}
+	}
+
+	CgDx9ShaderProgram::CgDx9FrameVariablePtr CgDx9ShaderProgram::GetCgGLFrameVariable( String const & p_strName )const
+	{
+		auto l_it = m_mapCgDx9FrameVariables.find( p_strName );
+		return l_it == m_mapCgDx9FrameVariables.end() ? CgDx9FrameVariablePtr() : l_it->second;
+	}
+
+	int CgDx9ShaderProgram::AssignLight()
+	{
+		if ( m_setFreeLights.empty() )
+		{
+			return -1;
+		}
+
+		int l_iIndex = *m_setFreeLights.begin();
+		m_setFreeLights.erase( m_setFreeLights.begin() );
+		return l_iIndex;
+	}
+
+	void CgDx9ShaderProgram::FreeLight( int p_iIndex )
+	{
+		if ( p_iIndex == -1 )
+		{
+			Logger::LogError( "coin" );
+			return;
+		}
+
+		if ( p_iIndex >= 0 && p_iIndex < int( LightCount ) )
+		{
+			m_setFreeLights.insert( p_iIndex );
+		}
+	}
+
+	template< class V >
+	std::shared_ptr< V > CgDx9ShaderProgram::_declare( char const * p_szName, unsigned int p_uiCount )
+	{
+		std::shared_ptr< CgShaderObject > l_pVertex = GetVertexProgram();
+		std::shared_ptr< V > l_pVariable = std::make_shared< V >( l_pVertex ? l_pVertex->GetProgram() : nullptr, p_uiCount );
+		l_pVariable->SetName( p_szName );
+
+		if ( l_pVertex )
+		{
+			AddFrameVariable( l_pVariable, l_pVertex );
+		}
+
+		auto l_it = m_mapCgDx9FrameVariables.find( p_szName );
+		auto * l_pWrapper = l_it == m_mapCgDx9FrameVariables.end() ? nullptr : dynamic_cast< CgDx9TypedFrameVariable< V, typename CgDx9FrameVariableOf< V >::type > * >( l_it->second.get() );
+		return l_pWrapper ? l_pWrapper->GetVariable() : l_pVariable;
+	}
+
+	template< class V >
+	void CgDx9ShaderProgram::_write( std::shared_ptr< V > const & p_pVariable, int p_iIndex, float const * p_pValues, unsigned p_uiCount )
+	{
+		// Indices outside the slots are refused rather than written past the values.
+		if ( !m_bLinked || !p_pVariable || !p_pValues || p_iIndex < 0 || unsigned( p_iIndex ) >= p_pVariable->GetOccurrences() )
+		{
+			return;
+		}
+
+		float * l_pTarget = p_pVariable->GetValues() + std::size_t( p_iIndex ) * p_uiCount;
+		std::copy( p_pValues, p_pValues + p_uiCount, l_pTarget );
+		p_pVariable->SetChanged();
+	}
+
+	template< class V >
+	void CgDx9ShaderProgram::_writeColour( std::shared_ptr< V > const & p_pVariable, float const * p_pColour )
+	{
+		if ( !m_bLinked || !p_pVariable || !p_pColour || p_pVariable->GetOccurrences() == 0 )
+		{
+			return;
+		}
+
+		float const * l_pStored = p_pVariable->GetValues();
+		bool l_bSame = true;
+
+		for ( int i = 0; i < 4; ++i )
+		{
+			l_bSame = l_bSame && std::abs( l_pStored[i] - p_pColour[i] ) <= std::numeric_limits< float >::epsilon();
+		}
+
+		if ( !l_bSame )
+		{
+			_write( p_pVariable, 0, p_pColour, 4 );
+		}
+	}
+
+	void CgDx9ShaderProgram::SetAmbientLight( float const * p_pColour ) { _write( m_pAmbientLight, 0, p_pColour, 4 ); }
+	void CgDx9ShaderProgram::SetLightAmbient( int p_iIndex, float const * p_pColour ) { _write( m_pLightsAmbient, p_iIndex, p_pColour, 4 ); }
+	void CgDx9ShaderProgram::SetLightDiffuse( int p_iIndex, float const * p_pColour ) { _write( m_pLightsDiffuse, p_iIndex, p_pColour, 4 ); }
+	void CgDx9ShaderProgram::SetLightSpecular( int p_iIndex, float const * p_pColour ) { _write( m_pLightsSpecular, p_iIndex, p_pColour, 4 ); }
+	void CgDx9ShaderProgram::SetLightPosition( int p_iIndex, float const * p_pPosition ) { _write( m_pLightsPosition, p_iIndex, p_pPosition, 4 ); }
+	void CgDx9ShaderProgram::SetLightOrientation( int p_iIndex, float const * p_pMatrix ) { _write( m_pLightsOrientation, p_iIndex, p_pMatrix, 16 ); }
+	void CgDx9ShaderProgram::SetLightAttenuation( int p_iIndex, float const * p_pAttenuation ) { _write( m_pLightsAttenuation, p_iIndex, p_pAttenuation, 3 ); }
+	void CgDx9ShaderProgram::SetLightExponent( int p_iIndex, float p_fExponent ) { _write( m_pLightsExponent, p_iIndex, &p_fExponent, 1 ); }
+	void CgDx9ShaderProgram::SetLightCutOff( int p_iIndex, float p_fCutOff ) { _write( m_pLightsCutOff, p_iIndex, &p_fCutOff, 1 ); }
+	void CgDx9ShaderProgram::SetMaterialAmbient( float const * p_pColour ) { _writeColour( m_pMatAmbient, p_pColour ); }
+	void CgDx9ShaderProgram::SetMaterialDiffuse( float const * p_pColour ) { _writeColour( m_pMatDiffuse, p_pColour ); }
+	void CgDx9ShaderProgram::SetMaterialEmissive( float const * p_pColour ) { _writeColour( m_pMatEmissive, p_pColour ); }
+	void CgDx9ShaderProgram::SetMaterialSpecular( float const * p_pColour ) { _writeColour( m_pMatSpecular, p_pColour ); }
+
+	void CgDx9ShaderProgram::SetMaterialShininess( float p_fShininess )
+	{
+		if ( m_bLinked && m_pMatShininess && m_pMatShininess->GetOccurrences() > 0 && m_pMatShininess->GetValues()[0] != p_fShininess )
+		{
+			_write( m_pMatShininess, 0, &p_fShininess, 1 );
+		}
+	}
+
+	void CgDx9ShaderProgram::_unloadStages()
+	{
+		for ( ObjectPtr const & l_pStage : m_pShaders )
+		{
+			if ( CgDx9ShaderObject * l_pDxStage = dynamic_cast< CgDx9ShaderObject * >( l_pStage.get() ) )
+			{
+				l_pDxStage->Unload();
+			}
+		}
 	}
 }

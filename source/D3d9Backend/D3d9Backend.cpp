@@ -1,7 +1,9 @@
 #include "D3d9Backend/D3d9Backend.h"
 
-#include "D3d9Backend/CgDx9ShaderObject.h"
+#include "D3d9Backend/CgDx9FragmentShader.h"
+#include "D3d9Backend/CgDx9GeometryShader.h"
 #include "D3d9Backend/CgDx9ShaderProgram.h"
+#include "D3d9Backend/CgDx9VertexShader.h"
 #include "D3d9Backend/Dx9CameraRenderer.h"
 #include "D3d9Backend/Dx9Context.h"
 #include "D3d9Backend/Dx9Enum.h"
@@ -23,6 +25,8 @@
 #include "Trivet3D/render_system/BufferManager.h"
 #include "Trivet3D/render_system/LightRenderer.h"
 #include "Trivet3D/render_system/TextureBufferObject.h"
+
+#include "CgRuntime/CgD3D9.h"
 
 #include "trivetutils/Colour.h"
 #include "trivetutils/Exception.h"
@@ -122,6 +126,8 @@ namespace Trivet3D
 			m_pDevice->SetRenderState( D3DRS_STENCILMASK, 255 );
 			m_pDevice->SetRenderState( D3DRS_STENCILWRITEMASK, 255 );
 			m_pDevice->SetRenderState( D3DRS_ALPHABLENDENABLE, TRUE );
+			// Cg programs are loaded on the render system's device.
+			cgD3D9SetDevice( m_pDevice );
 		}
 		sm_useShaders = true;
 	}
@@ -214,6 +220,10 @@ namespace Trivet3D
 		m_pCurrentContext = nullptr;
 		if ( m_pDevice )
 		{
+			if ( cgD3D9GetDevice() == m_pDevice )
+			{
+				cgD3D9SetDevice( nullptr );
+			}
 			m_pDevice->Release();
 			m_pDevice = nullptr;
 		}
@@ -260,17 +270,17 @@ namespace Trivet3D
 
 	std::shared_ptr< CgShaderObject > D3d9Backend::_createCgVertexShader()
 	{
-		return std::make_shared< CgDx9ShaderObject >( eVertexShader );
+		return std::make_shared< CgDx9VertexShader >();
 	}
 
 	std::shared_ptr< CgShaderObject > D3d9Backend::_createCgFragmentShader()
 	{
-		return std::make_shared< CgDx9ShaderObject >( eFragmentShader );
+		return std::make_shared< CgDx9FragmentShader >();
 	}
 
 	std::shared_ptr< CgShaderObject > D3d9Backend::_createCgGeometryShader()
 	{
-		return std::make_shared< CgDx9ShaderObject >( eGeometryShader );
+		return std::make_shared< CgDx9GeometryShader >();
 	}
 
 	std::shared_ptr< GlslShaderProgram > D3d9Backend::_createGlslShaderProgram( Trivet::String const &, Trivet::String const &, Trivet::String const & )

@@ -7,7 +7,10 @@
 #include "D3d9Backend/D3d9Backend.h"
 #include "D3d9Backend/Dx9Enum.h"
 
+#include "Trivet3D/material/CgShaderProgram.h"
 #include "Trivet3D/material/ShaderProgramBase.h"
+
+#include "CgRuntime/Cg.h"
 
 #include <algorithm>
 #include <cmath>
@@ -270,10 +273,12 @@ namespace Trivet3D
 
 	void Dx9Pipeline::_cgApplyProjection()
 	{
+		_applyCgMatrix( "ProjectionMatrix", _top( eProjection ) );
 	}
 
 	void Dx9Pipeline::_cgApplyModelView()
 	{
+		_applyCgMatrix( "ModelViewMatrix", _top( eModelView ) );
 	}
 
 	void Dx9Pipeline::_cgApplyModelNormal()
@@ -283,5 +288,21 @@ namespace Trivet3D
 	void Dx9Pipeline::_cgApplyProjectionModelView()
 	{
 		_computeProjectionModelView();
+		_applyCgMatrix( "ProjectionModelViewMatrix", sm_projectionModelView );
+	}
+
+	void Dx9Pipeline::_applyCgMatrix( char const * p_szName, D3DXMATRIX const & p_matrix )
+	{
+		// The parameter is looked up each time, as the HLSL constants are: a program may be rebuilt between
+		// two draws. The rows go in order, so that mul( v, M ) in the program is v.M.
+		D3d9Backend * l_pBackend = D3d9Backend::GetSingletonPtr();
+		ShaderProgramBase * l_pProgram = l_pBackend ? l_pBackend->RenderSystem::GetCurrentShaderProgram() : nullptr;
+		CgShaderProgram * l_pCg = l_pProgram && l_pProgram->GetType() == ShaderProgramBase::eCgShader ? dynamic_cast< CgShaderProgram * >( l_pProgram ) : nullptr;
+		std::shared_ptr< CgShaderObject > l_pVertex = l_pCg && l_pCg->IsLinked() ? l_pCg->GetVertexProgram() : nullptr;
+
+		if ( CGparameter l_parameter = l_pVertex ? cgGetNamedParameter( l_pVertex->GetProgram(), p_szName ) : nullptr )
+		{
+			cgSetMatrixParameterfr( l_parameter, &p_matrix.m[0][0] );
+		}
 	}
 }

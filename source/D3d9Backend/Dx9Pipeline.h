@@ -57,6 +57,8 @@ namespace Trivet3D
 		static void _computeProjectionModelView();
 		//! Sets the matrix constant of that name of the current HLSL program's vertex stage, when it has one.
 		static void _applyHlslMatrix( char const * p_szName, D3DXMATRIX const & p_matrix );
+		//! Sets the matrix into the current Cg program's vertex parameter of that name, when it has one.
+		static void _applyCgMatrix( char const * p_szName, D3DXMATRIX const & p_matrix );
 
 	private:
 		static std::vector< D3DXMATRIX > sm_stacks[MatrixModeCount];

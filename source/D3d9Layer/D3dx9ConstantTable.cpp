@@ -78,6 +78,24 @@ namespace Trivet
 				{
 				}
 
+				HRESULT GetDesc( D3DXCONSTANTTABLE_DESC * p_pDesc )override
+				{
+					if ( !p_pDesc )
+					{
+						return D3DERR_INVALIDCALL;
+					}
+					p_pDesc->Creator = "Trivet3D";
+					p_pDesc->Version = m_pShader->GetStage() == Shader::eSTAGE::eVERTEX ? 0xFFFE0300u : 0xFFFF0300u;
+					p_pDesc->Constants = UINT( m_pShader->GetConstants().size() );
+					return D3D_OK;
+				}
+
+				D3DXHANDLE GetConstant( D3DXHANDLE p_hParent, UINT p_uiIndex )override
+				{
+					auto const & l_constants = m_pShader->GetConstants();
+					return !p_hParent && p_uiIndex < l_constants.size() ? m_pShader->GetHandle( l_constants[p_uiIndex] ) : nullptr;
+				}
+
 				D3DXHANDLE GetConstantByName( D3DXHANDLE p_hParent, LPCSTR p_pName )override
 				{
 					if ( p_hParent || !p_pName )
@@ -370,11 +388,11 @@ namespace Trivet
 			return l_it == l_registry.m_shaders.end() ? nullptr : l_it->second.lock();
 		}
 
-		HRESULT CompileHlsl( LPCSTR p_pSource, UINT p_uiLength, LPCSTR p_pFunctionName, LPCSTR p_pProfile, ID3DXBuffer ** p_ppShader, ID3DXBuffer ** p_ppErrorMsgs, ID3DXConstantTable ** p_ppConstantTable )
+		HRESULT CompileHlsl( LPCSTR p_pSource, UINT p_uiLength, LPCSTR p_pFunctionName, LPCSTR p_pProfile, ID3DXBuffer ** p_ppShader, ID3DXBuffer ** p_ppErrorMsgs, ID3DXConstantTable ** p_ppConstantTable, bool p_bCg )
 		{
 			std::string l_strProfile = p_pProfile;
 			Shader::TranslatorOptions l_options;
-			l_options.m_eLanguage = Shader::eLANGUAGE::eHLSL;
+			l_options.m_eLanguage = p_bCg ? Shader::eLANGUAGE::eCG : Shader::eLANGUAGE::eHLSL;
 			if ( l_strProfile.rfind( "vs_", 0 ) == 0 )
 			{
 				l_options.m_eStage = Shader::eSTAGE::eVERTEX;

@@ -42,7 +42,7 @@ namespace Trivet
 {
 	namespace D3d9
 	{
-		HRESULT CompileHlsl( LPCSTR p_pSource, UINT p_uiLength, LPCSTR p_pFunctionName, LPCSTR p_pProfile, ID3DXBuffer ** p_ppShader, ID3DXBuffer ** p_ppErrorMsgs, ID3DXConstantTable ** p_ppConstantTable );
+		HRESULT CompileHlsl( LPCSTR p_pSource, UINT p_uiLength, LPCSTR p_pFunctionName, LPCSTR p_pProfile, ID3DXBuffer ** p_ppShader, ID3DXBuffer ** p_ppErrorMsgs, ID3DXConstantTable ** p_ppConstantTable, bool p_bCg );
 	}
 }
 
@@ -75,7 +75,34 @@ HRESULT D3DXCompileShader( LPCSTR p_pSource, UINT p_uiLength, D3DXMACRO const *,
 	{
 		return D3DERR_INVALIDCALL;
 	}
-	return Trivet::D3d9::CompileHlsl( p_pSource, p_uiLength, p_pFunctionName, p_pProfile, p_ppShader, p_ppErrorMsgs, p_ppConstantTable );
+	return Trivet::D3d9::CompileHlsl( p_pSource, p_uiLength, p_pFunctionName, p_pProfile, p_ppShader, p_ppErrorMsgs, p_ppConstantTable, false );
+}
+
+namespace Trivet
+{
+	namespace D3d9
+	{
+		HRESULT CompileCgShader( LPCSTR p_pSource, LPCSTR p_pFunctionName, LPCSTR p_pProfile, ID3DXBuffer ** p_ppShader, ID3DXBuffer ** p_ppErrorMsgs, ID3DXConstantTable ** p_ppConstantTable )
+		{
+			if ( p_ppShader )
+			{
+				*p_ppShader = nullptr;
+			}
+			if ( p_ppConstantTable )
+			{
+				*p_ppConstantTable = nullptr;
+			}
+			if ( p_ppErrorMsgs )
+			{
+				*p_ppErrorMsgs = nullptr;
+			}
+			if ( !p_pSource || !p_pFunctionName || !p_pProfile || !p_ppShader )
+			{
+				return D3DERR_INVALIDCALL;
+			}
+			return CompileHlsl( p_pSource, 0, p_pFunctionName, p_pProfile, p_ppShader, p_ppErrorMsgs, p_ppConstantTable, true );
+		}
+	}
 }
 
 LPCSTR D3DXGetVertexShaderProfile( IDirect3DDevice9 * p_pDevice )

@@ -52,6 +52,13 @@ struct D3DXCONSTANT_DESC
 	void const * DefaultValue;
 };
 
+struct D3DXCONSTANTTABLE_DESC
+{
+	LPCSTR Creator;
+	DWORD Version;
+	UINT Constants;
+};
+
 struct D3DXMACRO
 {
 	LPCSTR Name;
@@ -75,6 +82,9 @@ public:
 class D3D9_LAYER_API ID3DXConstantTable : public IUnknown
 {
 public:
+	virtual HRESULT GetDesc( D3DXCONSTANTTABLE_DESC * p_pDesc ) = 0;
+	//! The handle of the top-level constant of that index (p_hParent null), or null.
+	virtual D3DXHANDLE GetConstant( D3DXHANDLE p_hParent, UINT p_uiIndex ) = 0;
 	//! The handle of a top-level constant (p_hParent null), or null when there is none of that name.
 	virtual D3DXHANDLE GetConstantByName( D3DXHANDLE p_hParent, LPCSTR p_pName ) = 0;
 	//! The description of a constant (*p_puiCount is 1 on return; struct members are constants of their own).
@@ -97,4 +107,13 @@ extern "C"
 		, ID3DXBuffer ** p_ppShader, ID3DXBuffer ** p_ppErrorMsgs, ID3DXConstantTable ** p_ppConstantTable );
 	D3D9_LAYER_API LPCSTR D3DXGetVertexShaderProfile( IDirect3DDevice9 * p_pDevice );
 	D3D9_LAYER_API LPCSTR D3DXGetPixelShaderProfile( IDirect3DDevice9 * p_pDevice );
+}
+
+namespace Trivet
+{
+	namespace D3d9
+	{
+		//! D3DXCompileShader for Cg source (its prelude and sampler semantics): the same code buffer and constant table.
+		D3D9_LAYER_API HRESULT CompileCgShader( LPCSTR p_pSource, LPCSTR p_pFunctionName, LPCSTR p_pProfile, ID3DXBuffer ** p_ppShader, ID3DXBuffer ** p_ppErrorMsgs, ID3DXConstantTable ** p_ppConstantTable );
+	}
 }
