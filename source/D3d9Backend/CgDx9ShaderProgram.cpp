@@ -1,6 +1,7 @@
 #include "D3d9Backend/CgDx9ShaderProgram.h"
 
 #include "D3d9Backend/CgDx9ShaderObject.h"
+#include "D3d9Backend/D3d9Backend.h"
 
 #include "Trivet3D/main/Logger.h"
 #include "Trivet3D/material/FrameValueParser.h"
@@ -66,12 +67,14 @@ namespace Trivet3D
 	CgDx9ShaderProgram::CgDx9ShaderProgram()
 		: CgShaderProgram()
 		, m_setFreeLights{ 0, 1, 2, 3, 4, 5, 6, 7 }
+		, m_uiLightGeneration( 0 )
 	{
 	}
 
 	CgDx9ShaderProgram::CgDx9ShaderProgram( String const & p_strVertexFile, String const & p_strFragmentFile, String const & p_strGeometryFile )
 		: CgShaderProgram( p_strVertexFile, p_strFragmentFile, p_strGeometryFile )
 		, m_setFreeLights{ 0, 1, 2, 3, 4, 5, 6, 7 }
+		, m_uiLightGeneration( 0 )
 	{
 	}
 
@@ -185,7 +188,12 @@ namespace Trivet3D
 			return;
 		}
 
-		if ( RenderSystem * l_pRenderSystem = RenderSystem::GetSingletonPtr() )
+		if ( D3d9Backend * l_pBackend = D3d9Backend::GetSingletonPtr() )
+		{
+			l_pBackend->SetCurrentShaderProgram( this );
+			TakeLights( l_pBackend->GetLightTable() );
+		}
+		else if ( RenderSystem * l_pRenderSystem = RenderSystem::GetSingletonPtr() )
 		{
 			l_pRenderSystem->SetCurrentShaderProgram( this );
 		}
@@ -199,6 +207,15 @@ namespace Trivet3D
 		}
 
 		ApplyAllVariables();
+	}
+
+	void CgDx9ShaderProgram::TakeLights( Dx9LightTable const & p_table )
+	{
+		// Each setter skips a built-in the program does not have.
+		if ( m_bLinked )
+		{
+			p_table.ApplyTo( *this, m_uiLightGeneration );
+		}
 	}
 
 	void CgDx9ShaderProgram::ApplyAllVariables()

@@ -3,6 +3,7 @@
 #include "D3d9Backend/CgDx9MatrixFrameVariable.h"
 #include "D3d9Backend/CgDx9OneFrameVariable.h"
 #include "D3d9Backend/CgDx9PointFrameVariable.h"
+#include "D3d9Backend/Dx9LightTable.h"
 
 #include "Trivet3D/material/CgShaderProgram.h"
 
@@ -87,6 +88,8 @@ namespace Trivet3D
 		void SetMaterialEmissive( float const * p_pColour );
 		void SetMaterialSpecular( float const * p_pColour );
 		void SetMaterialShininess( float p_fShininess );
+		//! The table's lights and ambient light into the built-ins, when the table changed since the last time.
+		void TakeLights( Dx9LightTable const & p_table );
 
 	private:
 		template< class V >
@@ -115,5 +118,7 @@ namespace Trivet3D
 		std::shared_ptr< CgOneFrameVariable< float > > m_pMatShininess;
 		std::shared_ptr< CgPointFrameVariable< float, 4 > > m_pAmbientLight;
 		CgDx9FrameVariablePtrStrMap m_mapCgDx9FrameVariables;
+		//! The light table's generation last taken.
+		uint64_t m_uiLightGeneration;
 	};
 }

@@ -134,16 +134,9 @@ namespace Trivet3D
 
 	void D3d9Backend::RenderAmbientLight( Trivet::Math::Colour const & p_clColour )
 	{
-		// HLSL programs take it from the light table when they begin; the fixed-function state is set
-		// whatever program is current, for the passes drawn without one.
+		// HLSL and Cg programs take it from the light table when they begin; the fixed-function state is
+		// set whatever program is current, for the passes drawn without one.
 		m_lightTable.SetAmbient( p_clColour.GetCoords() );
-		if ( UseShaders() )
-		{
-			if ( CgDx9ShaderProgram * l_pCg = dynamic_cast< CgDx9ShaderProgram * >( m_pCurrentProgram ) )
-			{
-				l_pCg->SetAmbientLight( p_clColour.GetCoords() );
-			}
-		}
 		if ( m_pDevice )
 		{
 			float const * l_pValues = p_clColour.GetCoords();

@@ -1,5 +1,6 @@
 #include "D3d9Backend/Dx9PassRenderer.h"
 
+#include "D3d9Backend/CgDx9ShaderProgram.h"
 #include "D3d9Backend/D3d9Backend.h"
 #include "D3d9Backend/Dx9Enum.h"
 #include "D3d9Backend/Dx9ShaderProgram.h"
@@ -73,6 +74,12 @@ namespace Trivet3D
 		{
 			ApplyMaterial( *m_pTarget, *l_pProgram );
 			l_pProgram->ApplyAllVariables();
+		}
+		auto l_pCgProgram = std::dynamic_pointer_cast< CgDx9ShaderProgram >( m_pTarget->GetShader< ShaderProgramBase >() );
+		if ( l_pCgProgram && l_pCgProgram->IsLinked() )
+		{
+			ApplyMaterial( *m_pTarget, *l_pCgProgram );
+			l_pCgProgram->ApplyAllVariables();
 		}
 	}
 

@@ -12,6 +12,8 @@
 #include "support/BareXWindow.h"
 #include "support/LogCapture.h"
 
+#include "trivetutils/Colour.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -337,8 +339,8 @@ TEST_F( CgD3d9Runtime, AnEngineProgramBuiltAgainDestroysItsOldProgramsAndTenLive
 			EXPECT_EQ( CG_FALSE, cgIsProgram( l_first ) );
 			EXPECT_EQ( CG_TRUE, cgD3D9IsProgramLoaded( l_program.GetVertexProgram()->GetProgram() ) );
 			// The vertex stage's built-in reaches the pixel stage that declares it.
-			float const l_colour[4] = { 0.2f, 0.4f, 0.1f * float( l_i ), 1.0f };
-			l_program.SetAmbientLight( l_colour );
+			// The render system's ambient light, which the program takes from the light table as it begins.
+			l_backend.RenderAmbientLight( Trivet::Math::Colour( 0.2f, 0.4f, 0.1f * float( l_i ), 1.0f ) );
 			l_program.Begin();
 			ExpectPixel( DrawAndRead( 10, 10, 51, 102, int( 25.5 * l_i + 0.5 ) ), 51, 102, int( 25.5 * l_i + 0.5 ) );
 			// Ended: the stages go back to the fixed-function pipeline, which draws the unlit quad without

@@ -1,4 +1,4 @@
-// Lights and material colours in HLSL programs on the Direct3D 9 back-end (the plug-in loaded by name), drawn
+// Lights and material colours in HLSL and Cg programs on the Direct3D 9 back-end (the plug-in loaded by name), drawn
 // frame by frame on the test's thread, against the fixed-function picture of the same scene.
 #include "support/BackendEngine.h"
 
@@ -11,6 +11,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -110,10 +111,10 @@ float4 mainPS( float3 normal : TEXCOORD0 ) : COLOR0
 }
 )";
 
-	//! The pass lines of an HLSL program of the two files.
-	std::string ProgramLines( std::string const & p_strVertexFile, std::string const & p_strPixelFile )
+	//! The pass lines of an HLSL (or Cg) program of the two files.
+	std::string ProgramLines( std::string const & p_strVertexFile, std::string const & p_strPixelFile, char const * p_szKind = "hl" )
 	{
-		return "\t\thl_shader_program\n\t\t{\n\t\t\tvertex_program\n\t\t\t{\n\t\t\t\tfile " + p_strVertexFile + "\n\t\t\t}\n"
+		return "\t\t" + std::string( p_szKind ) + "_shader_program\n\t\t{\n\t\t\tvertex_program\n\t\t\t{\n\t\t\t\tfile " + p_strVertexFile + "\n\t\t\t}\n"
 			"\t\t\tpixel_program\n\t\t\t{\n\t\t\t\tfile " + p_strPixelFile + "\n\t\t\t}\n\t\t}\n";
 	}
 
@@ -281,7 +282,7 @@ float4 mainPS( float3 normal : TEXCOORD0 ) : COLOR0
 
 // The camera looks along +z at the cube's -z face (z = -1.5, normal (0, 0, -1)); lights stand on that side.
 // Material ambient 0.5 under the ambient light 0.2: 0.1 everywhere.
-TEST_F( Dx9Lighting, AnHlslProgramLightsAsTheFixedFunctionPipeline )
+TEST_F( Dx9Lighting, HlslAndCgProgramsLightAsTheFixedFunctionPipeline )
 {
 	struct LightCase
 	{
@@ -313,11 +314,23 @@ TEST_F( Dx9Lighting, AnHlslProgramLightsAsTheFixedFunctionPipeline )
 		{ "material colours", "\t\tambient 0.5 0 1 1\n\t\tdiffuse 0.3 0.5 0.2 1\n\t\temissive 0.2 0.1 0.3 1\n\t\tspecular 0 0 0 1\n", "\ttype directional\n\tposition 0 0 1\n\tambient 0 0 0\n\tdiffuse 1 1 1\n", ""
 			, { 0.6f, 0.6f, 0.7f } },
 	};
+	// The Cg program is the same text with Cg's entry point.
+	auto l_cg = []( char const * p_szText, char const * p_szEntry )
+	{
+		std::string l_strText = p_szText;
+		l_strText.replace( l_strText.find( p_szEntry ), std::strlen( p_szEntry ), "main" );
+		return l_strText;
+	};
+	std::string const l_strCgVertex = l_cg( LitVertex, "mainVS" );
+	std::string const l_strCgPixel = l_cg( LitPixel, "mainPS" );
 	for ( LightCase const & l_case : l_cases )
+	for ( bool l_bCg : { false, true } )
 	{
 		SCOPED_TRACE( l_case.m_szName );
+		SCOPED_TRACE( l_bCg ? "Cg" : "HLSL" );
 		std::vector< Rgb > const l_fixed = Draw( SceneScript( { { "Cube", "0", l_case.m_strColours, "" } }, l_case.m_szLight, l_case.m_szNode ) );
-		std::string const l_strProgram = ProgramLines( Write( "lit.vhlsl", LitVertex ), Write( "lit.phlsl", LitPixel ) );
+		std::string const l_strProgram = l_bCg ? ProgramLines( Write( "lit.vcg", l_strCgVertex.c_str() ), Write( "lit.fcg", l_strCgPixel.c_str() ), "cg" )
+			: ProgramLines( Write( "lit.vhlsl", LitVertex ), Write( "lit.phlsl", LitPixel ) );
 		std::vector< Rgb > const l_hlsl = Draw( SceneScript( { { "Cube", "0", l_case.m_strColours, l_strProgram } }, l_case.m_szLight, l_case.m_szNode ) );
 		ExpectSamePicture( l_fixed, l_hlsl );
 		if ( l_case.m_centre[0] >= 0.0f )
@@ -367,11 +380,22 @@ TEST_F( Dx9Lighting, EveryProgramOfTheFrameIsLitFromTheFirstFrame )
 	std::string const l_strVertex = Write( "lit.vhlsl", LitVertex );
 	std::string const l_strPixel = Write( "lit.phlsl", LitPixel );
 	char const * const l_szLight = "\ttype directional\n\tposition 0 0 1\n\tambient 0 0 0\n\tdiffuse 1 1 1\n";
+	// The right cube's program is HLSL too, or Cg.
+	std::string l_strCgVertex = LitVertex;
+	l_strCgVertex.replace( l_strCgVertex.find( "mainVS" ), 6, "main" );
+	std::string l_strCgPixel = LitPixel;
+	l_strCgPixel.replace( l_strCgPixel.find( "mainPS" ), 6, "main" );
+	std::string const l_strCg = ProgramLines( Write( "lit.vcg", l_strCgVertex.c_str() ), Write( "lit.fcg", l_strCgPixel.c_str() ), "cg" );
+	for ( bool l_bCg : { false, true } )
+	{
+	SCOPED_TRACE( l_bCg ? "HLSL and Cg" : "two HLSL programs" );
 	std::vector< Cube > const l_cubes =
 	{
 		{ "Left", "-1.1", DefaultColours, ProgramLines( l_strVertex, l_strPixel ) },
-		{ "Right", "1.1", DefaultColours, ProgramLines( l_strVertex, l_strPixel ) },
+		{ "Right", "1.1", DefaultColours, l_bCg ? l_strCg : ProgramLines( l_strVertex, l_strPixel ) },
 	};
+	TearDown();
+	SetUp();
 	Parse( SceneScript( l_cubes, l_szLight, "", "1.6 1.6 1.6" ) );
 	Open();
 	for ( int l_iFrame = 0; l_iFrame < 3; ++l_iFrame )
@@ -390,6 +414,7 @@ TEST_F( Dx9Lighting, EveryProgramOfTheFrameIsLitFromTheFirstFrame )
 		}
 		EXPECT_LT( 60u, l_lit[0] );
 		EXPECT_LT( 60u, l_lit[1] );
+	}
 	}
 }
 
