@@ -1,3 +1,5 @@
+#include "RecordingRoot.h"
+
 #include "Trivet3D/scene/Face.h"
 #include "Trivet3D/scene/Mesh.h"
 #include "Trivet3D/scene/MeshLoader.h"
@@ -250,26 +252,7 @@ namespace
 		return s_fixture;
 	}
 
-	//! A render system from the recording back-end beside the program, created by the first case that needs it.
-	struct Backend
-	{
-		Backend()
-		{
-			std::filesystem::path l_folder = std::filesystem::read_symlink( "/proc/self/exe" ).parent_path();
-			m_pRoot = std::make_unique< Root >( 1000 );
-
-			if ( std::filesystem::exists( l_folder / "RecordingBackend.so" )
-				&& m_pRoot->LoadPlugin( PluginBase::eRenderSystem, Trivet::Utils::Path( "RecordingBackend" ), Trivet::Utils::Path( l_folder.string() ) ) )
-			{
-				if ( RendererDriverPtr l_pDriver = m_pRoot->GetRendererServer().GetRenderer( RendererDriver::eOpenGl3 ) )
-				{
-					l_pDriver->CreateRenderSystem( m_pRoot->GetSceneManager() );
-				}
-			}
-		}
-
-		std::unique_ptr< Root > m_pRoot;
-	};
+	typedef TrivetBench::RecordingRoot Backend;
 }
 
 //! Argument 0: the case; argument 1: 0 without a render system, 1 with the recording back-end's (a tenth of

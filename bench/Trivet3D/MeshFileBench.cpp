@@ -1,3 +1,5 @@
+#include "RecordingRoot.h"
+
 #include "Trivet3D/scene/Face.h"
 #include "Trivet3D/scene/Mesh.h"
 #include "Trivet3D/scene/MeshLoader.h"
@@ -35,27 +37,7 @@ namespace
 {
 	uint32_t const Side = 708;
 
-	//! A render system to draw from, when the recording back-end is found beside the program; without it
-	//! the loads generate no buffers.
-	struct Backend
-	{
-		Backend()
-		{
-			std::filesystem::path l_folder = std::filesystem::read_symlink( "/proc/self/exe" ).parent_path();
-			m_pRoot = std::make_unique< Root >( 1000 );
-
-			if ( std::filesystem::exists( l_folder / "RecordingBackend.so" )
-				&& m_pRoot->LoadPlugin( PluginBase::eRenderSystem, Trivet::Utils::Path( "RecordingBackend" ), Trivet::Utils::Path( l_folder.string() ) ) )
-			{
-				if ( RendererDriverPtr l_pDriver = m_pRoot->GetRendererServer().GetRenderer( RendererDriver::eOpenGl3 ) )
-				{
-					l_pDriver->CreateRenderSystem( m_pRoot->GetSceneManager() );
-				}
-			}
-		}
-
-		std::unique_ptr< Root > m_pRoot;
-	};
+	typedef TrivetBench::RecordingRoot Backend;
 
 	//! Created by the first case that draws: the cases without a render system run before it.
 	Backend & GetBackend()
