@@ -8,6 +8,7 @@
 
 #include "D3d9Layer/D3dx9Math.h"
 
+#include "D3d9Layer/QuadDevice.h"
 #include "D3d9Layer/WindowPixels.h"
 #include "support/BareXWindow.h"
 #include "support/LogCapture.h"
@@ -50,28 +51,24 @@ namespace
 		static void Set( bool p_bOn ) { sm_useShaders = p_bOn; }
 	};
 
-	class CgD3d9Runtime : public ::testing::Test
+	class CgD3d9Runtime : public QuadDevice
 	{
 	protected:
+		// Far from the other pixel tests' places: test programs start with nearby process ids.
+		CgD3d9Runtime()
+			: QuadDevice( 125 )
+		{
+		}
+
 		void SetUp()override
 		{
-			ASSERT_TRUE( m_window.IsOk() );
-			// Far from the other pixel tests' places: test programs start with nearby process ids.
-			Place( m_window, 125 );
-			m_pD3d = Direct3DCreate9( D3D_SDK_VERSION );
-			ASSERT_NE( nullptr, m_pD3d );
-			D3DPRESENT_PARAMETERS l_parameters;
-			std::memset( &l_parameters, 0, sizeof( l_parameters ) );
-			l_parameters.Windowed = TRUE;
-			l_parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
-			l_parameters.hDeviceWindow = m_window.GetWindow();
-			l_parameters.EnableAutoDepthStencil = TRUE;
-			l_parameters.AutoDepthStencilFormat = D3DFMT_D24S8;
-			l_parameters.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
-			ASSERT_EQ( D3D_OK, m_pD3d->CreateDevice( D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, m_window.GetWindow(), D3DCREATE_HARDWARE_VERTEXPROCESSING, &l_parameters, &m_pDevice ) );
-			ASSERT_EQ( D3D_OK, m_pDevice->SetRenderState( D3DRS_LIGHTING, FALSE ) );
-			ASSERT_EQ( D3D_OK, m_pDevice->SetRenderState( D3DRS_CULLMODE, D3DCULL_NONE ) );
-			BindQuad();
+			QuadDevice::SetUp();
+			if ( HasFatalFailure() )
+			{
+				return;
+			}
+			float const l_vertices[12] = { -1, 1, 0.5f, 1, 1, 0.5f, 1, -1, 0.5f, -1, -1, 0.5f };
+			BindQuad( l_vertices, sizeof( l_vertices ), 12, s_elements );
 			ASSERT_EQ( D3D_OK, cgD3D9SetDevice( m_pDevice ) );
 			m_context = cgCreateContext();
 		}
@@ -80,80 +77,7 @@ namespace
 		{
 			cgDestroyContext( m_context );
 			cgD3D9SetDevice( nullptr );
-			if ( m_pDevice )
-			{
-				m_pDevice->SetVertexShader( nullptr );
-				m_pDevice->SetPixelShader( nullptr );
-			}
-			for ( IUnknown * l_pObject : m_objects )
-			{
-				l_pObject->Release();
-			}
-			if ( m_pDevice )
-			{
-				m_pDevice->Release();
-			}
-			if ( m_pD3d )
-			{
-				m_pD3d->Release();
-			}
-		}
-
-		void BindQuad()
-		{
-			float const l_vertices[12] = { -1, 1, 0.5f, 1, 1, 0.5f, 1, -1, 0.5f, -1, -1, 0.5f };
-			IDirect3DVertexBuffer9 * l_pVertices = nullptr;
-			ASSERT_EQ( D3D_OK, m_pDevice->CreateVertexBuffer( sizeof( l_vertices ), D3DUSAGE_WRITEONLY, 0, D3DPOOL_DEFAULT, &l_pVertices, nullptr ) );
-			m_objects.push_back( l_pVertices );
-			void * l_pData = nullptr;
-			ASSERT_EQ( D3D_OK, l_pVertices->Lock( 0, 0, &l_pData, D3DLOCK_DISCARD ) );
-			std::memcpy( l_pData, l_vertices, sizeof( l_vertices ) );
-			ASSERT_EQ( D3D_OK, l_pVertices->Unlock() );
-			IDirect3DIndexBuffer9 * l_pIndices = nullptr;
-			ASSERT_EQ( D3D_OK, m_pDevice->CreateIndexBuffer( 6 * 4, 0, D3DFMT_INDEX32, D3DPOOL_DEFAULT, &l_pIndices, nullptr ) );
-			m_objects.push_back( l_pIndices );
-			ASSERT_EQ( D3D_OK, l_pIndices->Lock( 0, 0, &l_pData, D3DLOCK_DISCARD ) );
-			uint32_t const l_indices[6] = { 0, 1, 2, 0, 2, 3 };
-			std::memcpy( l_pData, l_indices, sizeof( l_indices ) );
-			ASSERT_EQ( D3D_OK, l_pIndices->Unlock() );
-			IDirect3DVertexDeclaration9 * l_pDeclaration = nullptr;
-			ASSERT_EQ( D3D_OK, m_pDevice->CreateVertexDeclaration( s_elements, &l_pDeclaration ) );
-			m_objects.push_back( l_pDeclaration );
-			ASSERT_EQ( D3D_OK, m_pDevice->SetStreamSource( 0, l_pVertices, 0, 12 ) );
-			ASSERT_EQ( D3D_OK, m_pDevice->SetIndices( l_pIndices ) );
-			ASSERT_EQ( D3D_OK, m_pDevice->SetVertexDeclaration( l_pDeclaration ) );
-		}
-
-		void Draw()
-		{
-			IDirect3DSurface9 * l_pBack = nullptr;
-			ASSERT_EQ( D3D_OK, m_pDevice->GetBackBuffer( 0, 0, D3DBACKBUFFER_TYPE_MONO, &l_pBack ) );
-			ASSERT_EQ( D3D_OK, m_pDevice->SetRenderTarget( 0, l_pBack ) );
-			l_pBack->Release();
-			ASSERT_EQ( D3D_OK, m_pDevice->Clear( 0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0 ) );
-			ASSERT_EQ( D3D_OK, m_pDevice->BeginScene() );
-			ASSERT_EQ( D3D_OK, m_pDevice->DrawIndexedPrimitive( D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2 ) );
-			ASSERT_EQ( D3D_OK, m_pDevice->EndScene() );
-			Raise( m_window );
-			ASSERT_EQ( D3D_OK, m_pDevice->Present( nullptr, nullptr, 0, nullptr ) );
-		}
-
-		//! Draws until the X server shows the colour at (x, y), a bounded number of times (a window of another
-		//! test program may cover this one for a while), and gives the last pixel read.
-		unsigned long DrawAndRead( int p_x, int p_y, int p_r, int p_g, int p_b )
-		{
-			unsigned long l_pixel = 0;
-			for ( int l_attempt = 0; l_attempt < 20; ++l_attempt )
-			{
-				Draw();
-				l_pixel = ReadPixel( m_window, p_x, p_y );
-				if ( std::abs( Channel( l_pixel, 16 ) - p_r ) <= 2 && std::abs( Channel( l_pixel, 8 ) - p_g ) <= 2 && std::abs( Channel( l_pixel, 0 ) - p_b ) <= 2 )
-				{
-					break;
-				}
-				std::this_thread::sleep_for( std::chrono::milliseconds( 20 ) );
-			}
-			return l_pixel;
+			QuadDevice::TearDown();
 		}
 
 		//! Creates, loads and binds the pair; the placement is the identity.
@@ -172,10 +96,6 @@ namespace
 			cgSetMatrixParameterfr( cgGetNamedParameter( p_vertex, "placement" ), &l_identity.m[0][0] );
 		}
 
-		TrivetTest::BareXWindow m_window{ Size, Size };
-		IDirect3D9 * m_pD3d = nullptr;
-		IDirect3DDevice9 * m_pDevice = nullptr;
-		std::vector< IUnknown * > m_objects;
 		CGcontext m_context = nullptr;
 	};
 }

@@ -3,6 +3,7 @@
 #include "D3d9Layer/D3dx9Math.h"
 #include "D3d9Layer/D3dx9Shader.h"
 
+#include "D3d9Layer/QuadDevice.h"
 #include "D3d9Layer/WindowPixels.h"
 #include "ShaderTranslator/ShaderTranslator.h"
 #include "support/BareXWindow.h"
@@ -75,80 +76,23 @@ namespace
 		}
 	};
 
-	class D3dx9Shader : public ::testing::Test
+	class D3dx9Shader : public QuadDevice
 	{
 	protected:
+		D3dx9Shader()
+			: QuadDevice( 7 )
+		{
+		}
+
 		void SetUp()override
 		{
-			ASSERT_TRUE( m_window.IsOk() );
-			Place( m_window, 7 );
-			m_pD3d = Direct3DCreate9( D3D_SDK_VERSION );
-			ASSERT_NE( nullptr, m_pD3d );
-			D3DPRESENT_PARAMETERS l_parameters;
-			std::memset( &l_parameters, 0, sizeof( l_parameters ) );
-			l_parameters.Windowed = TRUE;
-			l_parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
-			l_parameters.hDeviceWindow = m_window.GetWindow();
-			l_parameters.EnableAutoDepthStencil = TRUE;
-			l_parameters.AutoDepthStencilFormat = D3DFMT_D24S8;
-			l_parameters.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
-			ASSERT_EQ( D3D_OK, m_pD3d->CreateDevice( D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, m_window.GetWindow(), D3DCREATE_HARDWARE_VERTEXPROCESSING, &l_parameters, &m_pDevice ) );
-			ASSERT_EQ( D3D_OK, m_pDevice->SetRenderState( D3DRS_LIGHTING, FALSE ) );
-			ASSERT_EQ( D3D_OK, m_pDevice->SetRenderState( D3DRS_CULLMODE, D3DCULL_NONE ) );
-			BindQuad();
-		}
-
-		void TearDown()override
-		{
-			if ( m_pDevice )
+			QuadDevice::SetUp();
+			if ( HasFatalFailure() )
 			{
-				m_pDevice->SetVertexShader( nullptr );
-				m_pDevice->SetPixelShader( nullptr );
+				return;
 			}
-			for ( IUnknown * l_pObject : m_objects )
-			{
-				l_pObject->Release();
-			}
-			if ( m_pDevice )
-			{
-				m_pDevice->Release();
-			}
-			if ( m_pD3d )
-			{
-				m_pD3d->Release();
-			}
-		}
-
-		template< class T >
-		T * Keep( T * p_pObject )
-		{
-			m_objects.push_back( p_pObject );
-			return p_pObject;
-		}
-
-		void BindQuad()
-		{
 			TestVertex const l_vertices[4] = { { -1, 1, 0.5f, 0, 0 }, { 1, 1, 0.5f, 1, 0 }, { 1, -1, 0.5f, 1, 1 }, { -1, -1, 0.5f, 0, 1 } };
-			IDirect3DVertexBuffer9 * l_pVertices = nullptr;
-			ASSERT_EQ( D3D_OK, m_pDevice->CreateVertexBuffer( sizeof( l_vertices ), D3DUSAGE_WRITEONLY, 0, D3DPOOL_DEFAULT, &l_pVertices, nullptr ) );
-			Keep( l_pVertices );
-			void * l_pData = nullptr;
-			ASSERT_EQ( D3D_OK, l_pVertices->Lock( 0, 0, &l_pData, D3DLOCK_DISCARD ) );
-			std::memcpy( l_pData, l_vertices, sizeof( l_vertices ) );
-			ASSERT_EQ( D3D_OK, l_pVertices->Unlock() );
-			IDirect3DIndexBuffer9 * l_pIndices = nullptr;
-			ASSERT_EQ( D3D_OK, m_pDevice->CreateIndexBuffer( 6 * 4, 0, D3DFMT_INDEX32, D3DPOOL_DEFAULT, &l_pIndices, nullptr ) );
-			Keep( l_pIndices );
-			ASSERT_EQ( D3D_OK, l_pIndices->Lock( 0, 0, &l_pData, D3DLOCK_DISCARD ) );
-			uint32_t const l_indices[6] = { 0, 1, 2, 0, 2, 3 };
-			std::memcpy( l_pData, l_indices, sizeof( l_indices ) );
-			ASSERT_EQ( D3D_OK, l_pIndices->Unlock() );
-			IDirect3DVertexDeclaration9 * l_pDeclaration = nullptr;
-			ASSERT_EQ( D3D_OK, m_pDevice->CreateVertexDeclaration( s_elements, &l_pDeclaration ) );
-			Keep( l_pDeclaration );
-			ASSERT_EQ( D3D_OK, m_pDevice->SetStreamSource( 0, l_pVertices, 0, sizeof( TestVertex ) ) );
-			ASSERT_EQ( D3D_OK, m_pDevice->SetIndices( l_pIndices ) );
-			ASSERT_EQ( D3D_OK, m_pDevice->SetVertexDeclaration( l_pDeclaration ) );
+			BindQuad( l_vertices, sizeof( l_vertices ), sizeof( TestVertex ), s_elements );
 		}
 
 		//! Compiles and sets the pair; the vertex stage's placement is the identity unless p_pPlacement says.
@@ -170,25 +114,6 @@ namespace
 			ASSERT_NE( nullptr, l_hPlacement );
 			ASSERT_EQ( D3D_OK, p_vertex.m_pTable->SetMatrix( m_pDevice, l_hPlacement, p_pPlacement ? p_pPlacement : &l_identity ) );
 		}
-
-		void Draw()
-		{
-			IDirect3DSurface9 * l_pBack = nullptr;
-			ASSERT_EQ( D3D_OK, m_pDevice->GetBackBuffer( 0, 0, D3DBACKBUFFER_TYPE_MONO, &l_pBack ) );
-			ASSERT_EQ( D3D_OK, m_pDevice->SetRenderTarget( 0, l_pBack ) );
-			l_pBack->Release();
-			ASSERT_EQ( D3D_OK, m_pDevice->Clear( 0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0 ) );
-			ASSERT_EQ( D3D_OK, m_pDevice->BeginScene() );
-			ASSERT_EQ( D3D_OK, m_pDevice->DrawIndexedPrimitive( D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2 ) );
-			ASSERT_EQ( D3D_OK, m_pDevice->EndScene() );
-			Raise( m_window );
-			ASSERT_EQ( D3D_OK, m_pDevice->Present( nullptr, nullptr, 0, nullptr ) );
-		}
-
-		TrivetTest::BareXWindow m_window{ Size, Size };
-		IDirect3D9 * m_pD3d = nullptr;
-		IDirect3DDevice9 * m_pDevice = nullptr;
-		std::vector< IUnknown * > m_objects;
 	};
 }
 
@@ -203,16 +128,14 @@ TEST_F( D3dx9Shader, ColourConstantAndPlacementMatrixReachThePixels )
 	UsePair( l_vertex, l_pixel, &l_placement );
 	D3DXVECTOR4 const l_tint{ 0.8f, 0.4f, 0.2f, 1.0f };
 	ASSERT_EQ( D3D_OK, l_pixel.m_pTable->SetVector( m_pDevice, l_pixel.m_pTable->GetConstantByName( nullptr, "tint" ), &l_tint ) );
-	Draw();
-	ExpectPixel( ReadPixel( m_window, Size - 10, 10 ), 204, 102, 51 );
+	ExpectPixel( DrawAndRead( Size - 10, 10, 204, 102, 51 ), 204, 102, 51 );
 	ExpectPixel( ReadPixel( m_window, 10, 10 ), 0, 0, 0, 0 );
 	ExpectPixel( ReadPixel( m_window, Size - 10, Size - 10 ), 0, 0, 0, 0 );
 	ExpectPixel( ReadPixel( m_window, 10, Size - 10 ), 0, 0, 0, 0 );
 	// A changed constant shows at the next draw.
 	D3DXVECTOR4 const l_green{ 0.0f, 1.0f, 0.0f, 1.0f };
 	ASSERT_EQ( D3D_OK, l_pixel.m_pTable->SetVector( m_pDevice, "tint", &l_green ) );
-	Draw();
-	ExpectPixel( ReadPixel( m_window, Size - 10, 10 ), 0, 255, 0 );
+	ExpectPixel( DrawAndRead( Size - 10, 10, 0, 255, 0 ), 0, 255, 0 );
 }
 
 TEST_F( D3dx9Shader, EverySetterFamilyReachesTheShader )
@@ -257,8 +180,7 @@ TEST_F( D3dx9Shader, EverySetterFamilyReachesTheShader )
 		D3DXHANDLE l_hK = l_pixel.m_pTable->GetConstantByName( nullptr, "k" );
 		ASSERT_NE( nullptr, l_hK );
 		ASSERT_EQ( D3D_OK, l_case.m_set( m_pDevice, l_pixel.m_pTable, l_hK ) );
-		Draw();
-		ExpectPixel( ReadPixel( m_window, Size / 2, Size / 2 ), l_case.m_r, l_case.m_g, l_case.m_b );
+		ExpectPixel( DrawAndRead( Size / 2, Size / 2, l_case.m_r, l_case.m_g, l_case.m_b ), l_case.m_r, l_case.m_g, l_case.m_b );
 	}
 }
 
@@ -373,7 +295,6 @@ TEST_F( D3dx9Shader, PixelShaderAloneDrawsOverFixedFunctionVertices )
 	D3DXMATRIX l_world;
 	D3DXMatrixTranslation( &l_world, -1.0f, 0.0f, 0.0f );
 	ASSERT_EQ( D3D_OK, m_pDevice->SetTransform( D3DTS_WORLD, &l_world ) );
-	Draw();
-	ExpectPixel( ReadPixel( m_window, 10, Size / 2 ), 0, 51, 255 );
+	ExpectPixel( DrawAndRead( 10, Size / 2, 0, 51, 255 ), 0, 51, 255 );
 	ExpectPixel( ReadPixel( m_window, Size - 10, Size / 2 ), 0, 0, 0, 0 );
 }
