@@ -1,7 +1,7 @@
 // Cg programs from the scene script on the Direct3D 9 back-end: the same pictures as on OpenGL, the script's
 // variables and the engine's built-ins in the pixels, a broken program reported once.
 #include "support/CgCubeCases.h"
-#include "support/LogCapture.h"
+#include "ProgramPictures.h"
 
 #include "CgRuntime/CgD3D9.h"
 
@@ -15,46 +15,25 @@
 
 using TrivetTest::BackendEngine;
 using TrivetTest::Rgb;
+using TrivetTest::ProgramPictures::CountLines;
+using TrivetTest::ProgramPictures::Draw;
+using TrivetTest::ProgramPictures::Picture;
+using TrivetTest::ProgramPictures::Variable;
 
 namespace
 {
-	std::string Variable( char const * p_szType, char const * p_szName, char const * p_szValue )
-	{
-		return std::string( "\t\t\t\tvariable\n\t\t\t\t{\n\t\t\t\t\ttype " ) + p_szType + "\n\t\t\t\t\tname " + p_szName + "\n\t\t\t\t\tvalue " + p_szValue + "\n\t\t\t\t}\n";
-	}
-
-	struct Picture
-	{
-		std::vector< Rgb > m_pixels;
-		std::vector< std::string > m_log;
-	};
-
 	//! The off-centre cube of the Cg cases, through the cube's Cg vertex stage and the pixel stage given,
 	//! which holds the variables.
 	Picture Render( std::string const & p_strPixel, std::string const & p_strVariables, std::string const & p_strPrefix = "" )
 	{
-		TrivetTest::LogCapture l_log;
-		BackendEngine l_engine( Trivet3D::RendererDriver::eDirect3D9 );
-		EXPECT_TRUE( l_engine.IsLoaded() );
-		std::string l_strVertex = l_engine.GetFolder().Write( "cube.vcg", TrivetTest::CgCube::Vertex );
-		std::string l_strPixel = l_engine.GetFolder().Write( "cube.fcg", p_strPixel );
-		std::string l_strProgram = "\t\tcg_shader_program\n\t\t{\n\t\t\tvertex_program\n\t\t\t{\n\t\t\t\tfile " + l_strVertex + "\n\t\t\t}\n"
-			"\t\t\tpixel_program\n\t\t\t{\n\t\t\t\tfile " + l_strPixel + "\n" + p_strVariables + "\t\t\t}\n\t\t}\n";
-		Picture l_picture;
-		EXPECT_TRUE( l_engine.Parse( p_strPrefix + TrivetTest::CgCube::Script( l_strProgram ) ) );
-		l_engine.AddWindow();
-		EXPECT_TRUE( l_engine.WaitFrames( 4 ) );
-		int l_iWidth = 0;
-		int l_iHeight = 0;
-		l_picture.m_pixels = l_engine.Image( 0, l_iWidth, l_iHeight );
-		l_engine.Stop();
-		l_picture.m_log = l_log.Messages();
-		return l_picture;
-	}
-
-	std::size_t CountLines( std::vector< std::string > const & p_lines, std::string const & p_strText )
-	{
-		return std::size_t( std::count_if( p_lines.begin(), p_lines.end(), [&p_strText]( std::string const & p_line ) { return p_line.find( p_strText ) != std::string::npos; } ) );
+		return Draw( [&]( BackendEngine & p_engine )
+		{
+			std::string l_strVertex = p_engine.GetFolder().Write( "cube.vcg", TrivetTest::CgCube::Vertex );
+			std::string l_strPixel = p_engine.GetFolder().Write( "cube.fcg", p_strPixel );
+			std::string l_strProgram = "\t\tcg_shader_program\n\t\t{\n\t\t\tvertex_program\n\t\t\t{\n\t\t\t\tfile " + l_strVertex + "\n\t\t\t}\n"
+				"\t\t\tpixel_program\n\t\t\t{\n\t\t\t\tfile " + l_strPixel + "\n" + p_strVariables + "\t\t\t}\n\t\t}\n";
+			return p_strPrefix + TrivetTest::CgCube::Script( l_strProgram );
+		} );
 	}
 
 	class D3d9Cg : public ::testing::Test
@@ -71,26 +50,7 @@ namespace
 		static void ExpectCubeIn( std::vector< Rgb > const & p_image, int p_r, int p_g, int p_b )
 		{
 			static std::vector< Rgb > const s_reference = TrivetTest::CgCube::Render( Trivet3D::RendererDriver::eDirect3D9, "", false );
-			ASSERT_EQ( std::size_t( 64 * 64 ), s_reference.size() );
-			ASSERT_EQ( s_reference.size(), p_image.size() );
-			std::size_t l_uiCovered = 0;
-			std::size_t l_uiDifferent = 0;
-			std::size_t l_uiWrong = 0;
-			for ( std::size_t l_i = 0; l_i < p_image.size(); ++l_i )
-			{
-				bool l_bReference = !TrivetTest::CgCube::IsBackground( s_reference[l_i] );
-				bool l_bDrawn = !TrivetTest::CgCube::IsBackground( p_image[l_i] );
-				l_uiCovered += l_bReference ? 1u : 0u;
-				l_uiDifferent += l_bReference != l_bDrawn ? 1u : 0u;
-				if ( l_bReference && l_bDrawn && ( std::abs( p_image[l_i].r - p_r ) > 2 || std::abs( p_image[l_i].g - p_g ) > 2 || std::abs( p_image[l_i].b - p_b ) > 2 ) && ++l_uiWrong < 4 )
-				{
-					ADD_FAILURE() << "pixel " << l_i << ": " << TrivetTest::Describe( p_image[l_i] );
-				}
-			}
-			EXPECT_LT( 50u, l_uiCovered );
-			EXPECT_TRUE( TrivetTest::CgCube::IsBackground( p_image[32 * 64 + 32] ) ) << TrivetTest::Describe( p_image[32 * 64 + 32] );
-			EXPECT_LE( l_uiDifferent, 8u );
-			EXPECT_EQ( 0u, l_uiWrong );
+			TrivetTest::ProgramPictures::ExpectCubeIn( s_reference, p_image, p_r, p_g, p_b );
 		}
 	};
 }

@@ -1,7 +1,6 @@
 // HLSL programs from the scene script on the Direct3D 9 back-end: constants from the script and the engine's
 // matrices in the pixels, against the fixed-function picture of the same scene.
-#include "support/BackendEngine.h"
-#include "support/LogCapture.h"
+#include "ProgramPictures.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +12,9 @@
 
 using TrivetTest::BackendEngine;
 using TrivetTest::Rgb;
+using TrivetTest::ProgramPictures::Draw;
+using TrivetTest::ProgramPictures::Picture;
+using TrivetTest::ProgramPictures::Variable;
 
 namespace
 {
@@ -30,46 +32,21 @@ namespace
 			"object Cube\n{\n\tparent CubeNode\n\tmesh CubeMesh\n\t{\n\t\ttype cube 1 1 1\n\t\tmaterial CubeMat\n\t}\n}\n";
 	}
 
-	std::string Variable( char const * p_szType, char const * p_szName, char const * p_szValue )
-	{
-		return std::string( "\t\t\t\tvariable\n\t\t\t\t{\n\t\t\t\t\ttype " ) + p_szType + "\n\t\t\t\t\tname " + p_szName + "\n\t\t\t\t\tvalue " + p_szValue + "\n\t\t\t\t}\n";
-	}
-
-	bool IsBackground( Rgb const & p_pixel )
-	{
-		return std::abs( p_pixel.r - 128 ) <= 2 && std::abs( p_pixel.g - 128 ) <= 2 && std::abs( p_pixel.b - 128 ) <= 2;
-	}
-
-	struct Picture
-	{
-		std::vector< Rgb > m_pixels;
-		std::vector< std::string > m_log;
-	};
-
 	//! Draws the script's cube; with a pixel source, through an HLSL program whose pixel stage has the variables.
 	Picture Render( std::string const & p_strPixel, std::string const & p_strVariables )
 	{
-		TrivetTest::LogCapture l_log;
-		BackendEngine l_engine( Trivet3D::RendererDriver::eDirect3D9 );
-		EXPECT_TRUE( l_engine.IsLoaded() );
-		std::string l_strProgram;
-		if ( !p_strPixel.empty() )
+		return Draw( [&]( BackendEngine & p_engine )
 		{
-			std::string l_strVertex = l_engine.GetFolder().Write( "cube.vhlsl", HlslVertex );
-			std::string l_strFragment = l_engine.GetFolder().Write( "cube.phlsl", p_strPixel );
-			l_strProgram = "\t\thl_shader_program\n\t\t{\n\t\t\tvertex_program\n\t\t\t{\n\t\t\t\tfile " + l_strVertex + "\n\t\t\t}\n"
-				"\t\t\tpixel_program\n\t\t\t{\n\t\t\t\tfile " + l_strFragment + "\n" + p_strVariables + "\t\t\t}\n\t\t}\n";
-		}
-		Picture l_picture;
-		EXPECT_TRUE( l_engine.Parse( Script( l_strProgram ) ) );
-		l_engine.AddWindow();
-		EXPECT_TRUE( l_engine.WaitFrames( 4 ) );
-		int l_iWidth = 0;
-		int l_iHeight = 0;
-		l_picture.m_pixels = l_engine.Image( 0, l_iWidth, l_iHeight );
-		l_engine.Stop();
-		l_picture.m_log = l_log.Messages();
-		return l_picture;
+			std::string l_strProgram;
+			if ( !p_strPixel.empty() )
+			{
+				std::string l_strVertex = p_engine.GetFolder().Write( "cube.vhlsl", HlslVertex );
+				std::string l_strFragment = p_engine.GetFolder().Write( "cube.phlsl", p_strPixel );
+				l_strProgram = "\t\thl_shader_program\n\t\t{\n\t\t\tvertex_program\n\t\t\t{\n\t\t\t\tfile " + l_strVertex + "\n\t\t\t}\n"
+					"\t\t\tpixel_program\n\t\t\t{\n\t\t\t\tfile " + l_strFragment + "\n" + p_strVariables + "\t\t\t}\n\t\t}\n";
+			}
+			return Script( l_strProgram );
+		} );
 	}
 
 	class D3d9Hlsl : public ::testing::Test
@@ -82,32 +59,9 @@ namespace
 			sm_reference = Render( "", "" ).m_pixels;
 		}
 
-		//! Every pixel the fixed-function cube covers, and only those, has the colour.
 		static void ExpectCubeIn( std::vector< Rgb > const & p_image, int p_r, int p_g, int p_b )
 		{
-			ASSERT_EQ( std::size_t( 64 * 64 ), sm_reference.size() );
-			ASSERT_EQ( sm_reference.size(), p_image.size() );
-			std::size_t l_uiCovered = 0;
-			std::size_t l_uiDifferent = 0;
-			std::size_t l_uiWrong = 0;
-			for ( std::size_t l_i = 0; l_i < p_image.size(); ++l_i )
-			{
-				bool l_bReference = !IsBackground( sm_reference[l_i] );
-				bool l_bDrawn = !IsBackground( p_image[l_i] );
-				l_uiCovered += l_bReference ? 1u : 0u;
-				l_uiDifferent += l_bReference != l_bDrawn ? 1u : 0u;
-				if ( l_bReference && l_bDrawn && ( std::abs( p_image[l_i].r - p_r ) > 2 || std::abs( p_image[l_i].g - p_g ) > 2 || std::abs( p_image[l_i].b - p_b ) > 2 ) )
-				{
-					++l_uiWrong;
-					ADD_FAILURE_AT( __FILE__, __LINE__ ) << "pixel " << l_i << ": " << TrivetTest::Describe( p_image[l_i] );
-				}
-			}
-			EXPECT_LT( 50u, l_uiCovered );
-			// Off the centre: the node's translation and the camera's projection placed the cube.
-			EXPECT_TRUE( IsBackground( p_image[32 * 64 + 32] ) ) << TrivetTest::Describe( p_image[32 * 64 + 32] );
-			// Edge pixels may round either way.
-			EXPECT_LE( l_uiDifferent, 8u );
-			EXPECT_EQ( 0u, l_uiWrong );
+			TrivetTest::ProgramPictures::ExpectCubeIn( sm_reference, p_image, p_r, p_g, p_b );
 		}
 
 		static std::vector< Rgb > sm_reference;
