@@ -5,6 +5,7 @@
 #include "D3d9Backend/CgDx9PointFrameVariable.h"
 #include "D3d9Backend/Dx9LightTable.h"
 
+#include "Trivet3D/material/CgBuiltinVariables.h"
 #include "Trivet3D/material/CgShaderProgram.h"
 
 #include <map>
@@ -27,7 +28,7 @@ namespace Trivet3D
 	source. Begin makes the program the render system's current one, which it stays until another one
 	begins or it is destroyed. The stages are unloaded before the Cg context is destroyed.
 	*/
-	class CgDx9ShaderProgram : public CgShaderProgram
+	class CgDx9ShaderProgram : public CgShaderProgram, protected CgBuiltinVariables
 	{
 	public:
 		typedef std::shared_ptr< CgDx9FrameVariableBase > CgDx9FrameVariablePtr;
@@ -102,21 +103,7 @@ namespace Trivet3D
 		void _unloadStages();
 
 	private:
-		std::shared_ptr< CgPointFrameVariable< float, 4 > > m_pLightsAmbient;
-		std::shared_ptr< CgPointFrameVariable< float, 4 > > m_pLightsDiffuse;
-		std::shared_ptr< CgPointFrameVariable< float, 4 > > m_pLightsSpecular;
-		std::shared_ptr< CgPointFrameVariable< float, 4 > > m_pLightsPosition;
-		std::shared_ptr< CgPointFrameVariable< float, 3 > > m_pLightsAttenuation;
-		std::shared_ptr< CgMatrixFrameVariable< float, 4, 4 > > m_pLightsOrientation;
-		std::shared_ptr< CgOneFrameVariable< float > > m_pLightsExponent;
-		std::shared_ptr< CgOneFrameVariable< float > > m_pLightsCutOff;
 		std::set< int > m_setFreeLights;
-		std::shared_ptr< CgPointFrameVariable< float, 4 > > m_pMatAmbient;
-		std::shared_ptr< CgPointFrameVariable< float, 4 > > m_pMatDiffuse;
-		std::shared_ptr< CgPointFrameVariable< float, 4 > > m_pMatEmissive;
-		std::shared_ptr< CgPointFrameVariable< float, 4 > > m_pMatSpecular;
-		std::shared_ptr< CgOneFrameVariable< float > > m_pMatShininess;
-		std::shared_ptr< CgPointFrameVariable< float, 4 > > m_pAmbientLight;
 		CgDx9FrameVariablePtrStrMap m_mapCgDx9FrameVariables;
 		//! The light table's generation last taken.
 		uint64_t m_uiLightGeneration;

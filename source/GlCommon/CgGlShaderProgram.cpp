@@ -4,7 +4,7 @@
 #include "GlCommon/GlRenderSystem.h"
 
 #include "Trivet3D/main/Logger.h"
-#include "Trivet3D/material/FrameValueParser.h"
+#include "Trivet3D/material/CgFrameVariableWrap.h"
 #include "Trivet3D/render_system/RenderSystem.h"
 
 #include "CgRuntime/Cg.h"
@@ -16,42 +16,6 @@ namespace Trivet3D
 	namespace
 	{
 		typedef std::shared_ptr< CgShaderObject > ObjectPtr;
-
-		template< class V >
-		bool Dispatch( CgGlShaderProgram & p_program, FrameVariablePtr const & p_pVariable, ObjectPtr const & p_pObject )
-		{
-			std::shared_ptr< V > l_pVariable = std::dynamic_pointer_cast< V >( p_pVariable );
-
-			if ( l_pVariable )
-			{
-				p_program.AddFrameVariable( l_pVariable, p_pObject );
-			}
-
-			return bool( l_pVariable );
-		}
-
-		template< typename T >
-		bool DispatchElement( CgGlShaderProgram & p_program, FrameVariablePtr const & p_pVariable, ObjectPtr const & p_pObject )
-		{
-			switch ( p_pVariable->GetType() )
-			{
-			case FrameVariable::eOne: return Dispatch< CgOneFrameVariable< T > >( p_program, p_pVariable, p_pObject );
-			case FrameVariable::ePoint1: return Dispatch< CgPointFrameVariable< T, 1 > >( p_program, p_pVariable, p_pObject );
-			case FrameVariable::ePoint2: return Dispatch< CgPointFrameVariable< T, 2 > >( p_program, p_pVariable, p_pObject );
-			case FrameVariable::ePoint3: return Dispatch< CgPointFrameVariable< T, 3 > >( p_program, p_pVariable, p_pObject );
-			case FrameVariable::ePoint4: return Dispatch< CgPointFrameVariable< T, 4 > >( p_program, p_pVariable, p_pObject );
-			case FrameVariable::eMat2x2: return Dispatch< CgMatrixFrameVariable< T, 2, 2 > >( p_program, p_pVariable, p_pObject );
-			case FrameVariable::eMat2x3: return Dispatch< CgMatrixFrameVariable< T, 2, 3 > >( p_program, p_pVariable, p_pObject );
-			case FrameVariable::eMat2x4: return Dispatch< CgMatrixFrameVariable< T, 2, 4 > >( p_program, p_pVariable, p_pObject );
-			case FrameVariable::eMat3x2: return Dispatch< CgMatrixFrameVariable< T, 3, 2 > >( p_program, p_pVariable, p_pObject );
-			case FrameVariable::eMat3x3: return Dispatch< CgMatrixFrameVariable< T, 3, 3 > >( p_program, p_pVariable, p_pObject );
-			case FrameVariable::eMat3x4: return Dispatch< CgMatrixFrameVariable< T, 3, 4 > >( p_program, p_pVariable, p_pObject );
-			case FrameVariable::eMat4x2: return Dispatch< CgMatrixFrameVariable< T, 4, 2 > >( p_program, p_pVariable, p_pObject );
-			case FrameVariable::eMat4x3: return Dispatch< CgMatrixFrameVariable< T, 4, 3 > >( p_program, p_pVariable, p_pObject );
-			case FrameVariable::eMat4x4: return Dispatch< CgMatrixFrameVariable< T, 4, 4 > >( p_program, p_pVariable, p_pObject );
-			default: return false;
-			}
-		}
 	}
 
 	CgGlShaderProgram::CgGlShaderProgram( String const & p_strVertexFile, String const & p_strFragmentFile, String const & p_strGeometryFile )
@@ -121,20 +85,7 @@ namespace Trivet3D
 
 		if ( !m_pAmbientLight )
 		{
-			m_pAmbientLight = _declare< CgPointFrameVariable< float, 4 > >( "in_AmbientLight", 1 );
-			m_pLightsAmbient = _declare< CgPointFrameVariable< float, 4 > >( "in_LightsAmbient", LightCount );
-			m_pLightsDiffuse = _declare< CgPointFrameVariable< float, 4 > >( "in_LightsDiffuse", LightCount );
-			m_pLightsSpecular = _declare< CgPointFrameVariable< float, 4 > >( "in_LightsSpecular", LightCount );
-			m_pLightsPosition = _declare< CgPointFrameVariable< float, 4 > >( "in_LightsPosition", LightCount );
-			m_pLightsOrientation = _declare< CgMatrixFrameVariable< float, 4, 4 > >( "in_LightsOrientation", LightCount );
-			m_pLightsAttenuation = _declare< CgPointFrameVariable< float, 3 > >( "in_LightsAttenuation", LightCount );
-			m_pLightsExponent = _declare< CgOneFrameVariable< float > >( "in_LightsExponent", LightCount );
-			m_pLightsCutOff = _declare< CgOneFrameVariable< float > >( "in_LightsCutOff", LightCount );
-			m_pMatAmbient = _declare< CgPointFrameVariable< float, 4 > >( "in_MatAmbient", 1 );
-			m_pMatDiffuse = _declare< CgPointFrameVariable< float, 4 > >( "in_MatDiffuse", 1 );
-			m_pMatEmissive = _declare< CgPointFrameVariable< float, 4 > >( "in_MatEmissive", 1 );
-			m_pMatSpecular = _declare< CgPointFrameVariable< float, 4 > >( "in_MatSpecular", 1 );
-			m_pMatShininess = _declare< CgOneFrameVariable< float > >( "in_MatShininess", 1 );
+			_declareBuiltins( [this]( auto p_kind, char const * p_szName, unsigned int p_uiCount ) { return _declare< typename decltype( p_kind )::type >( p_szName, p_uiCount ); }, LightCount );
 		}
 		else
 		{
@@ -142,10 +93,7 @@ namespace Trivet3D
 			std::shared_ptr< CgShaderObject > l_pVertex = GetVertexProgram();
 			CGprogram l_program = l_pVertex ? l_pVertex->GetProgram() : nullptr;
 
-			for ( FrameVariablePtr const & l_pVariable : { FrameVariablePtr( m_pAmbientLight ), FrameVariablePtr( m_pLightsAmbient ), FrameVariablePtr( m_pLightsDiffuse ),
-				FrameVariablePtr( m_pLightsSpecular ), FrameVariablePtr( m_pLightsPosition ), FrameVariablePtr( m_pLightsOrientation ), FrameVariablePtr( m_pLightsAttenuation ),
-				FrameVariablePtr( m_pLightsExponent ), FrameVariablePtr( m_pLightsCutOff ), FrameVariablePtr( m_pMatAmbient ), FrameVariablePtr( m_pMatDiffuse ),
-				FrameVariablePtr( m_pMatEmissive ), FrameVariablePtr( m_pMatSpecular ), FrameVariablePtr( m_pMatShininess ) } )
+			for ( FrameVariablePtr const & l_pVariable : _builtins() )
 			{
 				std::static_pointer_cast< CgFrameVariable >( l_pVariable )->SetProgram( l_program );
 				// Back in the engine's registry, which the rebuild emptied; the wrapper stays.
@@ -218,19 +166,9 @@ namespace Trivet3D
 			return;
 		}
 
-		String l_strType = p_pVariable->GetTypeName();
-
-		if ( l_strType == FrameValueParser::GetTypeName< double >() )
+		if ( CgWrapFrameVariable( p_pVariable, [this, &p_pObject]( auto const & p_pTyped ) { AddFrameVariable( p_pTyped, p_pObject ); } ) == eCG_WRAP::eWrongElement )
 		{
-			DispatchElement< double >( *this, p_pVariable, p_pObject );
-		}
-		else if ( l_strType == FrameValueParser::GetTypeName< float >() )
-		{
-			DispatchElement< float >( *this, p_pVariable, p_pObject );
-		}
-		else
-		{
-			Logger::LogWarning( "CgGlShaderProgram :: AddFrameVariable - " + p_pVariable->GetName() + " is of type " + l_strType + ", which Cg variables do not take" );
+			Logger::LogWarning( "CgGlShaderProgram :: AddFrameVariable - " + p_pVariable->GetName() + " is of type " + p_pVariable->GetTypeName() + ", which Cg variables do not take" );
 		}
 	}
 

@@ -4,6 +4,7 @@
 #include "GlCommon/CgGlOneFrameVariable.h"
 #include "GlCommon/CgGlPointFrameVariable.h"
 
+#include "Trivet3D/material/CgBuiltinVariables.h"
 #include "Trivet3D/material/CgShaderProgram.h"
 
 #include <algorithm>
@@ -26,7 +27,7 @@ namespace Trivet3D
 	program the render system's current one and End undoes it. The stages are unloaded before the Cg
 	context is destroyed.
 	*/
-	class CgGlShaderProgram : public CgShaderProgram
+	class CgGlShaderProgram : public CgShaderProgram, protected CgBuiltinVariables
 	{
 	public:
 		typedef std::shared_ptr< CgGlFrameVariableBase > CgGlFrameVariablePtr;
@@ -89,20 +90,6 @@ namespace Trivet3D
 		void _unloadStages();
 
 	private:
-		std::shared_ptr< CgPointFrameVariable< float, 4 > > m_pLightsAmbient;
-		std::shared_ptr< CgPointFrameVariable< float, 4 > > m_pLightsDiffuse;
-		std::shared_ptr< CgPointFrameVariable< float, 4 > > m_pLightsSpecular;
-		std::shared_ptr< CgPointFrameVariable< float, 4 > > m_pLightsPosition;
-		std::shared_ptr< CgPointFrameVariable< float, 3 > > m_pLightsAttenuation;
-		std::shared_ptr< CgMatrixFrameVariable< float, 4, 4 > > m_pLightsOrientation;
-		std::shared_ptr< CgOneFrameVariable< float > > m_pLightsExponent;
-		std::shared_ptr< CgOneFrameVariable< float > > m_pLightsCutOff;
-		std::shared_ptr< CgPointFrameVariable< float, 4 > > m_pMatAmbient;
-		std::shared_ptr< CgPointFrameVariable< float, 4 > > m_pMatDiffuse;
-		std::shared_ptr< CgPointFrameVariable< float, 4 > > m_pMatEmissive;
-		std::shared_ptr< CgPointFrameVariable< float, 4 > > m_pMatSpecular;
-		std::shared_ptr< CgOneFrameVariable< float > > m_pMatShininess;
-		std::shared_ptr< CgPointFrameVariable< float, 4 > > m_pAmbientLight;
 		CgGlFrameVariablePtrStrMap m_mapCgGlFrameVariables;
 		//! The generation of the light table last copied; 0 for none.
 		uint64_t m_uiLightGeneration = 0;

@@ -4,8 +4,6 @@
 
 #include "CgRuntime/CgGL.h"
 
-#include <memory>
-
 namespace Trivet3D
 {
 	//! The Cg OpenGL setters of a value kind: one entry point for a single value, one for an array.
@@ -16,50 +14,16 @@ namespace Trivet3D
 		//! Row order, whatever the dimensions: the parameter gives them.
 		static void Matrix( CGparameter p_parameter, unsigned p_uiCount, float const * p_pValues );
 		static void Matrix( CGparameter p_parameter, unsigned p_uiCount, double const * p_pValues );
+
+		//! The form the shared matrix variable calls: the values per occurrence are the parameter's own.
+		template< typename T >
+		static void Matrix( CGparameter p_parameter, unsigned, unsigned p_uiCount, T const * p_pValues )
+		{
+			Matrix( p_parameter, p_uiCount, p_pValues );
+		}
 	};
 
-	//! A Cg-on-OpenGL variable bound to the engine variable it uploads (an edit of the engine variable
-	//! reaches the parameter); D gives _upload( parameter ).
+	//! A Cg-on-OpenGL variable bound to the engine variable it uploads; D gives _upload( parameter ).
 	template< class V, class D >
-	class CgGlTypedFrameVariable : public CgGlFrameVariableBase
-	{
-	public:
-		typedef V variable_type;
-
-		CgGlTypedFrameVariable( std::shared_ptr< V > const & p_pVariable, CgGlShaderProgram const * p_pOwner )
-			: CgGlFrameVariableBase( p_pOwner )
-			, m_pVariable( p_pVariable )
-		{
-		}
-
-		void Apply()override
-		{
-			if ( !_takeChange( *m_pVariable ) || !m_bEnabled )
-			{
-				return;
-			}
-
-			if ( !m_bResolved )
-			{
-				GetParameters( m_pVariable->GetName().c_str(), m_pVariable->GetProgram() );
-				m_bEnabled = !m_arrayParameters.empty();
-			}
-
-			// No occurrence, no value to read.
-			if ( m_pVariable->GetOccurrences() == 0 )
-			{
-				return;
-			}
-
-			for ( CGparameter l_parameter : m_arrayParameters )
-			{
-				static_cast< D * >( this )->_upload( l_parameter );
-			}
-		}
-
-		std::shared_ptr< V > const & GetVariable()const { return m_pVariable; }
-
-	protected:
-		std::shared_ptr< V > m_pVariable;
-	};
+	using CgGlTypedFrameVariable = CgTypedFrameVariableUpload< CgGlFrameVariableBase, V, D >;
 }
