@@ -170,6 +170,10 @@ namespace
 			std::nth_element( p_deltas.begin(), p_deltas.begin() + p_deltas.size() / 2, p_deltas.end() );
 			p_state.counters["bytes_per_triangle"] = p_deltas[p_deltas.size() / 2] / double( GetFixture().m_pMesh->GetNbFaces() );
 		}
+
+		// The objects a loaded triangle is made of, for where the bytes go.
+		p_state.counters["face_bytes"] = double( sizeof( Trivet3D::Face ) );
+		p_state.counters["vertex_bytes"] = double( sizeof( Trivet3D::Vertex ) );
 	}
 
 	//! Argument 0: no render system, the mesh's own data only; 1: with the recording back-end's buffers.

@@ -38,6 +38,14 @@ namespace Trivet3D
 		std::atomic< PointBase * > m_pPoint{ nullptr };
 	};
 
+	struct BufferElement::Extra
+	{
+		//! The home while the record is linked; written by the owner only.
+		unsigned char * m_pHome = nullptr;
+		//! A slot per element, each null until its point is asked for; null until the first is.
+		std::atomic< ElementSlot * > m_pSlots{ nullptr };
+	};
+
 	BufferElement::BufferElement( BufferDeclaration const & p_declaration )
 		: BufferElement( p_declaration, nullptr )
 	{
@@ -46,16 +54,12 @@ namespace Trivet3D
 	BufferElement::BufferElement( BufferDeclaration const & p_declaration, void * p_pHome )
 		: m_pDeclaration( &p_declaration )
 		, m_pBlock( nullptr )
-		, m_uiSize( p_declaration.GetStride() )
-		, m_uiElementCount( p_declaration.GetSize() )
-		, m_pSlots( nullptr )
-		, m_pHome( static_cast< unsigned char * >( p_pHome ) )
+		, m_pExtra( nullptr )
 		, m_uiFlags( 0 )
 	{
-		// The declaration keeps only the elements it knows, each one a point of its type's size.
-		if ( m_pHome && m_uiSize )
+		if ( p_pHome && GetSize() )
 		{
-			m_pBlock = m_pHome;
+			m_pBlock = static_cast< unsigned char * >( p_pHome );
 		}
 		else
 		{
@@ -67,17 +71,14 @@ namespace Trivet3D
 		: MemoryTraced< BufferElement >( p_other )
 		, m_pDeclaration( p_other.m_pDeclaration )
 		, m_pBlock( nullptr )
-		, m_uiSize( p_other.m_uiSize )
-		, m_uiElementCount( p_other.m_uiElementCount )
-		, m_pSlots( nullptr )
-		, m_pHome( nullptr )
+		, m_pExtra( nullptr )
 		, m_uiFlags( 0 )
 	{
 		_allocateHome();
 
 		if ( m_pBlock && p_other.m_pBlock )
 		{
-			std::memcpy( m_pBlock, p_other.m_pBlock, m_uiSize );
+			std::memcpy( m_pBlock, p_other.m_pBlock, GetSize() );
 		}
 	}
 
@@ -89,7 +90,8 @@ namespace Trivet3D
 			unsigned char l_local[ValuesOnStack];
 			std::unique_ptr< unsigned char[] > l_pHeap;
 			unsigned char * l_pValues = nullptr;
-			uint32_t const l_uiSize = p_other.m_uiSize;
+			uint32_t const l_uiSize = p_other.GetSize();
+			uint32_t const l_uiOldSize = GetSize();
 
 			if ( l_uiSize && p_other.m_pBlock )
 			{
@@ -103,24 +105,23 @@ namespace Trivet3D
 			}
 
 			// Points of another layout would no longer match the block.
-			if ( p_other.m_pDeclaration != m_pDeclaration || p_other.m_uiElementCount != m_uiElementCount || l_uiSize != m_uiSize )
+			if ( p_other.m_pDeclaration != m_pDeclaration )
 			{
 				_destroySlots();
 			}
 
 			// A borrowed slot is left as it is and keeps its values; the home serves while the size holds.
 			m_pDeclaration = p_other.m_pDeclaration;
-			m_uiElementCount = p_other.m_uiElementCount;
+			unsigned char * l_pHome = _getHome();
 
-			if ( l_uiSize != m_uiSize || !m_pHome )
+			if ( l_uiSize != l_uiOldSize || !l_pHome )
 			{
 				_freeHome();
-				m_uiSize = l_uiSize;
 				_allocateHome();
 			}
 			else
 			{
-				m_pBlock = m_pHome;
+				_setUnlinked( l_pHome );
 			}
 
 			if ( l_pValues )
@@ -129,7 +130,7 @@ namespace Trivet3D
 			}
 			else if ( m_pBlock )
 			{
-				std::memset( m_pBlock, 0, m_uiSize );
+				std::memset( m_pBlock, 0, l_uiSize );
 			}
 
 			_link();
@@ -140,16 +141,16 @@ namespace Trivet3D
 
 	BufferElement::~BufferElement()
 	{
-		// Most records go without a point made or a heap block: the checks spare the calls.
-		if ( m_pSlots.load( std::memory_order_relaxed ) )
+		unsigned char * l_pHome = ( m_uiFlags & HeapHomeFlag ) ? _getHome() : nullptr;
+
+		// Most records go without a point made, a link or a heap block: the checks spare the calls.
+		if ( Extra * l_pExtra = m_pExtra.load( std::memory_order_relaxed ) )
 		{
 			_destroySlots();
+			delete l_pExtra;
 		}
 
-		if ( m_uiFlags & HeapHomeFlag )
-		{
-			delete [] m_pHome;
-		}
+		delete [] l_pHome;
 	}
 
 	void BufferElement::LinkCoords( void * p_pBlock )
@@ -161,13 +162,26 @@ namespace Trivet3D
 			return;
 		}
 
-		if ( m_pBlock && m_uiSize )
+		uint32_t const l_uiSize = GetSize();
+
+		if ( m_pBlock && l_uiSize )
 		{
 			// memmove: a new slot may overlap the one viewed so far.
-			std::memmove( l_pBlock, m_pBlock, m_uiSize );
+			std::memmove( l_pBlock, m_pBlock, l_uiSize );
 		}
 
-		m_pBlock = l_pBlock;
+		unsigned char * l_pHome = _getHome();
+
+		if ( l_pBlock == l_pHome )
+		{
+			_setUnlinked( l_pHome );
+		}
+		else
+		{
+			_setLinked( l_pHome );
+			m_pBlock = l_pBlock;
+		}
+
 		_link();
 	}
 
@@ -177,9 +191,9 @@ namespace Trivet3D
 		{
 			unsigned char * l_pBorrowed = m_pBlock;
 
-			if ( m_pHome )
+			if ( unsigned char * l_pHome = _getHome() )
 			{
-				m_pBlock = m_pHome;
+				_setUnlinked( l_pHome );
 			}
 			else
 			{
@@ -188,7 +202,7 @@ namespace Trivet3D
 
 			if ( m_pBlock && l_pBorrowed )
 			{
-				std::memmove( m_pBlock, l_pBorrowed, m_uiSize );
+				std::memmove( m_pBlock, l_pBorrowed, GetSize() );
 			}
 
 			_link();
@@ -197,11 +211,12 @@ namespace Trivet3D
 
 	bool BufferElement::ForgetHome()
 	{
-		bool l_bReturn = m_pHome && !OwnsBlock() && !( m_uiFlags & HeapHomeFlag );
+		bool l_bReturn = !OwnsBlock() && _getHome() && !( m_uiFlags & HeapHomeFlag );
 
 		if ( l_bReturn )
 		{
-			m_pHome = nullptr;
+			_getExtra().m_pHome = nullptr;
+			_trimExtra();
 		}
 
 		return l_bReturn;
@@ -209,19 +224,23 @@ namespace Trivet3D
 
 	PointBase * BufferElement::GetElement( uint32_t p_uiIndex )
 	{
-		return p_uiIndex < m_uiElementCount ? _getPoint( p_uiIndex ) : nullptr;
+		return p_uiIndex < GetElementCount() ? _getPoint( p_uiIndex ) : nullptr;
 	}
 
 	PointBase const * BufferElement::GetElement( uint32_t p_uiIndex )const
 	{
-		return p_uiIndex < m_uiElementCount ? _getPoint( p_uiIndex ) : nullptr;
+		return p_uiIndex < GetElementCount() ? _getPoint( p_uiIndex ) : nullptr;
 	}
 
 	void BufferElement::_link()
 	{
-		if ( ElementSlot * l_pSlots = m_pSlots.load( std::memory_order_acquire ) )
+		Extra * l_pExtra = m_pExtra.load( std::memory_order_acquire );
+
+		if ( ElementSlot * l_pSlots = l_pExtra ? l_pExtra->m_pSlots.load( std::memory_order_acquire ) : nullptr )
 		{
-			for ( uint32_t i = 0; i < m_uiElementCount; ++i )
+			uint32_t const l_uiCount = GetElementCount();
+
+			for ( uint32_t i = 0; i < l_uiCount; ++i )
 			{
 				if ( PointBase * l_pPoint = l_pSlots[i].m_pPoint.load( std::memory_order_acquire ) )
 				{
@@ -233,9 +252,10 @@ namespace Trivet3D
 
 	void BufferElement::_linkPoint( PointBase & p_point, uint32_t p_uiIndex )const
 	{
-		uint32_t const l_uiOffset = p_uiIndex < m_pDeclaration->GetSize() ? ( *m_pDeclaration )[p_uiIndex].m_uiOffset : m_uiSize;
+		uint32_t const l_uiSize = GetSize();
+		uint32_t const l_uiOffset = p_uiIndex < GetElementCount() ? ( *m_pDeclaration )[p_uiIndex].m_uiOffset : l_uiSize;
 
-		if ( m_pBlock && l_uiOffset + p_point.GetElementCount() * p_point.GetElementSize() <= m_uiSize )
+		if ( m_pBlock && l_uiOffset + p_point.GetElementCount() * p_point.GetElementSize() <= l_uiSize )
 		{
 			p_point.LinkCoords( m_pBlock + l_uiOffset );
 		}
@@ -244,13 +264,25 @@ namespace Trivet3D
 	PointBase * BufferElement::_getPoint( uint32_t p_uiIndex )const
 	{
 		// Two threads reading the same record may get here together: one of what they make wins.
-		ElementSlot * l_pSlots = m_pSlots.load( std::memory_order_acquire );
+		Extra * l_pExtra = m_pExtra.load( std::memory_order_acquire );
+
+		if ( !l_pExtra )
+		{
+			std::unique_ptr< Extra > l_pNew = std::make_unique< Extra >();
+
+			if ( m_pExtra.compare_exchange_strong( l_pExtra, l_pNew.get(), std::memory_order_acq_rel, std::memory_order_acquire ) )
+			{
+				l_pExtra = l_pNew.release();
+			}
+		}
+
+		ElementSlot * l_pSlots = l_pExtra->m_pSlots.load( std::memory_order_acquire );
 
 		if ( !l_pSlots )
 		{
-			std::unique_ptr< ElementSlot[] > l_pNew = std::make_unique< ElementSlot[] >( m_uiElementCount );
+			std::unique_ptr< ElementSlot[] > l_pNew = std::make_unique< ElementSlot[] >( GetElementCount() );
 
-			if ( m_pSlots.compare_exchange_strong( l_pSlots, l_pNew.get(), std::memory_order_acq_rel, std::memory_order_acquire ) )
+			if ( l_pExtra->m_pSlots.compare_exchange_strong( l_pSlots, l_pNew.get(), std::memory_order_acq_rel, std::memory_order_acquire ) )
 			{
 				l_pSlots = l_pNew.release();
 			}
@@ -259,8 +291,7 @@ namespace Trivet3D
 		std::atomic< PointBase * > & l_slot = l_pSlots[p_uiIndex].m_pPoint;
 		PointBase * l_pReturn = l_slot.load( std::memory_order_acquire );
 
-		// An element the declaration no longer holds has no point.
-		if ( !l_pReturn && p_uiIndex < m_pDeclaration->GetSize() )
+		if ( !l_pReturn )
 		{
 			std::unique_ptr< PointBase > l_pNew( CreatePoint( ( *m_pDeclaration )[p_uiIndex].m_eDataType ) );
 
@@ -281,38 +312,109 @@ namespace Trivet3D
 	void BufferElement::_destroySlots()
 	{
 		// Only ever called by the owner, with no reader left.
-		if ( ElementSlot * l_pSlots = m_pSlots.load( std::memory_order_acquire ) )
+		Extra * l_pExtra = m_pExtra.load( std::memory_order_acquire );
+
+		if ( ElementSlot * l_pSlots = l_pExtra ? l_pExtra->m_pSlots.load( std::memory_order_acquire ) : nullptr )
 		{
-			for ( uint32_t i = 0; i < m_uiElementCount; ++i )
+			uint32_t const l_uiCount = GetElementCount();
+
+			for ( uint32_t i = 0; i < l_uiCount; ++i )
 			{
 				delete l_pSlots[i].m_pPoint.load( std::memory_order_relaxed );
 			}
 
 			delete [] l_pSlots;
-			m_pSlots.store( nullptr, std::memory_order_release );
+			l_pExtra->m_pSlots.store( nullptr, std::memory_order_release );
+		}
+	}
+
+	unsigned char * BufferElement::_getHome()const
+	{
+		if ( !( m_uiFlags & LinkedFlag ) )
+		{
+			return m_pBlock;
+		}
+
+		Extra const * l_pExtra = m_pExtra.load( std::memory_order_acquire );
+		return l_pExtra ? l_pExtra->m_pHome : nullptr;
+	}
+
+	void BufferElement::_setLinked( unsigned char * p_pHome )
+	{
+		if ( !( m_uiFlags & LinkedFlag ) )
+		{
+			if ( p_pHome )
+			{
+				_getExtra().m_pHome = p_pHome;
+			}
+
+			m_uiFlags = uint8_t( m_uiFlags | LinkedFlag );
+		}
+	}
+
+	void BufferElement::_setUnlinked( unsigned char * p_pHome )
+	{
+		m_pBlock = p_pHome;
+		m_uiFlags = uint8_t( m_uiFlags & ~LinkedFlag );
+
+		if ( Extra * l_pExtra = m_pExtra.load( std::memory_order_relaxed ) )
+		{
+			l_pExtra->m_pHome = nullptr;
+			_trimExtra();
+		}
+	}
+
+	BufferElement::Extra & BufferElement::_getExtra()
+	{
+		Extra * l_pExtra = m_pExtra.load( std::memory_order_acquire );
+
+		if ( !l_pExtra )
+		{
+			l_pExtra = new Extra;
+			m_pExtra.store( l_pExtra, std::memory_order_release );
+		}
+
+		return *l_pExtra;
+	}
+
+	void BufferElement::_trimExtra()
+	{
+		Extra * l_pExtra = m_pExtra.load( std::memory_order_acquire );
+
+		if ( l_pExtra && !l_pExtra->m_pHome && !l_pExtra->m_pSlots.load( std::memory_order_acquire ) )
+		{
+			delete l_pExtra;
+			m_pExtra.store( nullptr, std::memory_order_release );
 		}
 	}
 
 	void BufferElement::_allocateHome()
 	{
-		m_pHome = m_uiSize ? new unsigned char[m_uiSize]() : nullptr;
-		m_uiFlags = uint8_t( m_pHome ? m_uiFlags | HeapHomeFlag : m_uiFlags & ~HeapHomeFlag );
-		m_pBlock = m_pHome;
+		uint32_t const l_uiSize = GetSize();
+		unsigned char * l_pHome = l_uiSize ? new unsigned char[l_uiSize]() : nullptr;
+		m_uiFlags = uint8_t( l_pHome ? m_uiFlags | HeapHomeFlag : m_uiFlags & ~HeapHomeFlag );
+		_setUnlinked( l_pHome );
 	}
 
 	void BufferElement::_freeHome()
 	{
+		unsigned char * l_pHome = _getHome();
+
 		if ( m_uiFlags & HeapHomeFlag )
 		{
-			delete [] m_pHome;
+			delete [] l_pHome;
 		}
 
 		if ( OwnsBlock() )
 		{
 			m_pBlock = nullptr;
 		}
+		else if ( Extra * l_pExtra = m_pExtra.load( std::memory_order_relaxed ) )
+		{
+			l_pExtra->m_pHome = nullptr;
+			_trimExtra();
+		}
 
-		m_pHome = nullptr;
 		m_uiFlags = uint8_t( m_uiFlags & ~HeapHomeFlag );
 	}
 }

@@ -56,11 +56,11 @@ namespace Trivet3D
 
 		BufferDeclaration const * GetDeclaration()const { return m_pDeclaration; }
 		//! Bytes of the block: the declaration's stride.
-		uint32_t GetSize()const { return m_uiSize; }
-		bool OwnsBlock()const { return m_pBlock == m_pHome; }
+		uint32_t GetSize()const { return m_pDeclaration->GetStride(); }
+		bool OwnsBlock()const { return !( m_uiFlags & LinkedFlag ); }
 		unsigned char * GetBlock() { return m_pBlock; }
 		unsigned char const * GetBlock()const { return m_pBlock; }
-		uint32_t GetElementCount()const { return m_uiElementCount; }
+		uint32_t GetElementCount()const { return m_pDeclaration->GetSize(); }
 		//! Element i, or null past the end.
 		Trivet::Math::PointBase * GetElement( uint32_t p_uiIndex );
 		Trivet::Math::PointBase const * GetElement( uint32_t p_uiIndex )const;
@@ -84,6 +84,7 @@ namespace Trivet3D
 
 	private:
 		struct ElementSlot;
+		struct Extra;
 
 		//! Bytes of values an assignment keeps aside without a heap block.
 		static constexpr uint32_t ValuesOnStack = 64;
@@ -93,30 +94,39 @@ namespace Trivet3D
 		//! Points the element at its place in the current block.
 		void _linkPoint( Trivet::Math::PointBase & p_point, uint32_t p_uiIndex )const;
 		void _destroySlots();
-		//! A zeroed heap home of m_uiSize bytes (none for size 0), viewed from now on.
+		//! The record's own block: the block itself unless linked; null when the size is 0 or after ForgetHome.
+		unsigned char * _getHome()const;
+		//! Keeps the home aside while the record views a borrowed block.
+		void _setLinked( unsigned char * p_pHome );
+		//! Views the home again: the block becomes p_pHome.
+		void _setUnlinked( unsigned char * p_pHome );
+		//! The side block, made on the first call; the owner's form, with no reader about.
+		Extra & _getExtra();
+		//! Frees the side block once it holds nothing.
+		void _trimExtra();
+		//! A zeroed heap home of GetSize() bytes (none for size 0), viewed from now on.
 		void _allocateHome();
 		//! Frees a heap home; a container's block is left as it is.
 		void _freeHome();
 
 	protected:
-		//! Not owned.
+		//! Not owned; the size and the element count are read from it.
 		BufferDeclaration const * m_pDeclaration;
 		//! The home, else borrowed; null only when the size is 0.
 		unsigned char * m_pBlock;
-		uint32_t m_uiSize;
 
 	private:
-		uint32_t m_uiElementCount;
-		//! A slot per element, each null until its point is asked for; null until the first is.
-		mutable std::atomic< ElementSlot * > m_pSlots;
-
-		//! The record's own block; null when the size is 0 or after ForgetHome.
-		unsigned char * m_pHome;
+		//! What few records need: the element points made so far, and the home while a borrowed block is
+		//! viewed. Null until one of them is.
+		mutable std::atomic< Extra * > m_pExtra;
 
 	protected:
 		//! The home was allocated by the record.
 		static constexpr uint8_t HeapHomeFlag = 1;
-		//! HeapHomeFlag, and bits a derived record keeps there (every bit above it).
+		//! The block is borrowed, not the home.
+		static constexpr uint8_t LinkedFlag = 2;
+		//! HeapHomeFlag, LinkedFlag, and bits a derived record keeps there (every bit above them); derived
+		//! members fit in the padding after it.
 		uint8_t m_uiFlags;
 	};
 }

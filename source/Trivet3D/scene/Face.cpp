@@ -60,12 +60,6 @@ namespace Trivet3D
 		}
 	}
 
-	//! One point per value of the face, each viewing its three floats.
-	struct Face::ValueViews
-	{
-		Point< float, 3 > m_points[eValueCount];
-	};
-
 	Face::Face()
 		: Face( Origin, Origin, Origin )
 	{
@@ -76,8 +70,6 @@ namespace Trivet3D
 		, Textable()
 		, m_vertex{ p_a, p_b, p_c }
 		, m_arrayValues{}
-		, m_bCenterComputed( false )
-		, m_bContainerCounted( false )
 		, m_pViews( nullptr )
 	{
 		FacesCount++;
@@ -88,8 +80,6 @@ namespace Trivet3D
 		, Textable()
 		, m_vertex{ Vertex( p_a, p_pCorners ), Vertex( p_b, p_pCorners + Vertex::Size ), Vertex( p_c, p_pCorners + 2 * Vertex::Size ) }
 		, m_arrayValues{}
-		, m_bCenterComputed( false )
-		, m_bContainerCounted( false )
 		, m_pViews( nullptr )
 	{
 		FacesCount++;
@@ -100,8 +90,6 @@ namespace Trivet3D
 		, Textable()
 		, m_vertex{ Vertex( p_a, p_pCorners, Vertex::CountedByContainer() ), Vertex( p_b, p_pCorners + Vertex::Size, Vertex::CountedByContainer() ), Vertex( p_c, p_pCorners + 2 * Vertex::Size, Vertex::CountedByContainer() ) }
 		, m_arrayValues{}
-		, m_bCenterComputed( false )
-		, m_bContainerCounted( true )
 		, m_pViews( nullptr )
 	{
 	}
@@ -111,11 +99,10 @@ namespace Trivet3D
 		, Textable()
 		, MemoryTraced< Face >( p_other )
 		, m_vertex{ p_other.m_vertex[0], p_other.m_vertex[1], p_other.m_vertex[2] }
-		, m_bCenterComputed( p_other.m_bCenterComputed )
-		, m_bContainerCounted( false )
 		, m_pViews( nullptr )
 	{
-		std::copy_n( &p_other.m_arrayValues[0][0], eValueCount * 3, &m_arrayValues[0][0] );
+		std::copy_n( &p_other.m_arrayValues[0][0], eStoredCount * 3, &m_arrayValues[0][0] );
+		_copyCentre( p_other );
 		FacesCount++;
 	}
 
@@ -129,8 +116,8 @@ namespace Trivet3D
 			}
 
 			// The points viewing this face's values stay as they are.
-			std::copy_n( &p_other.m_arrayValues[0][0], eValueCount * 3, &m_arrayValues[0][0] );
-			m_bCenterComputed = p_other.m_bCenterComputed;
+			std::copy_n( &p_other.m_arrayValues[0][0], eStoredCount * 3, &m_arrayValues[0][0] );
+			_copyCentre( p_other );
 		}
 
 		return *this;
@@ -140,7 +127,7 @@ namespace Trivet3D
 	{
 		delete m_pViews.load( std::memory_order_acquire );
 
-		if ( !m_bContainerCounted )
+		if ( !_isContainerCounted() )
 		{
 			FacesCount--;
 		}
@@ -258,14 +245,16 @@ namespace Trivet3D
 
 	Point< float, 3 > const & Face::GetFaceCenter()const
 	{
-		if ( !m_bCenterComputed )
+		ValueViews & l_views = _views();
+
+		if ( !l_views.m_bCenterComputed )
 		{
 			Point< float, 3 > const l_ptCenter = ( Point< float, 3 >( m_vertex[0].const_ptr() ) + Point< float, 3 >( m_vertex[1].const_ptr() ) + Point< float, 3 >( m_vertex[2].const_ptr() ) ) / 3.0f;
-			std::copy_n( l_ptCenter.GetCoords(), 3, m_arrayValues[eCenter] );
-			m_bCenterComputed = true;
+			std::copy_n( l_ptCenter.GetCoords(), 3, l_views.m_center );
+			l_views.m_bCenterComputed = true;
 		}
 
-		return _view( eCenter );
+		return l_views.m_points[eCenter];
 	}
 
 	bool Face::Save( File & p_file )const
@@ -316,7 +305,7 @@ namespace Trivet3D
 			_setRecordValues( l_values );
 		}
 
-		m_bCenterComputed = false;
+		_centreMayMove();
 		return l_bReturn;
 	}
 
@@ -332,7 +321,7 @@ namespace Trivet3D
 			std::copy_n( &p_pValues[9 + i * 3], 3, _values( eSmoothTangents + i ) );
 		}
 
-		m_bCenterComputed = false;
+		_centreMayMove();
 	}
 
 	bool Face::Write( File & p_file )const
@@ -434,16 +423,23 @@ namespace Trivet3D
 
 	Point< float, 3 > & Face::_view( uint32_t p_uiValue )const
 	{
+		return _views().m_points[p_uiValue];
+	}
+
+	Face::ValueViews & Face::_views()const
+	{
 		ValueViews * l_pViews = m_pViews.load( std::memory_order_acquire );
 
 		if ( !l_pViews )
 		{
 			std::unique_ptr< ValueViews > l_pNew = std::make_unique< ValueViews >();
 
-			for ( uint32_t i = 0; i < eValueCount; ++i )
+			for ( uint32_t i = 0; i < eStoredCount; ++i )
 			{
 				l_pNew->m_points[i].LinkCoords( m_arrayValues[i] );
 			}
+
+			l_pNew->m_points[eCenter].LinkCoords( l_pNew->m_center );
 
 			// Two threads reading the same face may get here together: one set of points wins.
 			if ( m_pViews.compare_exchange_strong( l_pViews, l_pNew.get(), std::memory_order_acq_rel, std::memory_order_acquire ) )
@@ -452,7 +448,23 @@ namespace Trivet3D
 			}
 		}
 
-		return l_pViews->m_points[p_uiValue];
+		return *l_pViews;
+	}
+
+	void Face::_copyCentre( Face const & p_other )
+	{
+		ValueViews const * l_pOther = p_other.m_pViews.load( std::memory_order_acquire );
+
+		if ( l_pOther && l_pOther->m_bCenterComputed )
+		{
+			ValueViews & l_views = _views();
+			std::copy_n( l_pOther->m_center, 3, l_views.m_center );
+			l_views.m_bCenterComputed = true;
+		}
+		else
+		{
+			_centreMayMove();
+		}
 	}
 
 	void Face::_setNormalised( uint32_t p_uiValue, Point< float, 3 > const & p_ptValue )

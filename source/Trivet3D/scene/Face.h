@@ -42,10 +42,10 @@ namespace Trivet3D
 		~Face()override;
 
 		//! The non-constant accessors mark the centre for recomputation: the caller may move the corner.
-		Vertex & GetVertex( uint32_t p_uiIndex ) { m_bCenterComputed = false; return m_vertex[p_uiIndex]; }
+		Vertex & GetVertex( uint32_t p_uiIndex ) { _centreMayMove(); return m_vertex[p_uiIndex]; }
 		Vertex const & GetVertex( uint32_t p_uiIndex )const { return m_vertex[p_uiIndex]; }
-		Vertex * GetVertexPtr( uint32_t p_uiIndex ) { m_bCenterComputed = false; return &m_vertex[p_uiIndex]; }
-		Vertex const * GetVertexPtr( uint32_t p_uiIndex )const { m_bCenterComputed = false; return &m_vertex[p_uiIndex]; }
+		Vertex * GetVertexPtr( uint32_t p_uiIndex ) { _centreMayMove(); return &m_vertex[p_uiIndex]; }
+		Vertex const * GetVertexPtr( uint32_t p_uiIndex )const { _centreMayMove(); return &m_vertex[p_uiIndex]; }
 		Vertex & operator[]( uint32_t p_uiIndex ) { return GetVertex( p_uiIndex ); }
 		Vertex const & operator[]( uint32_t p_uiIndex )const { return GetVertex( p_uiIndex ); }
 
@@ -127,9 +127,17 @@ namespace Trivet3D
 			eSmoothTangents = 5,
 			eCenter = 8,
 			eValueCount = 9,
+			//! The values the face holds itself; the centre is kept with the points.
+			eStoredCount = 8,
 		};
 
-		struct ValueViews;
+		//! Points viewing the values, and the cached centre: what few faces need.
+		struct ValueViews
+		{
+			Trivet::Math::Point< float, 3 > m_points[eValueCount];
+			float m_center[3] = {};
+			bool m_bCenterComputed = false;
+		};
 
 		//! Floats of a binary record after its three indices.
 		static constexpr uint32_t RecordValueCount = 24;
@@ -141,17 +149,26 @@ namespace Trivet3D
 		float const * _values( uint32_t p_uiValue )const { return m_arrayValues[p_uiValue]; }
 		//! The point viewing the value, made with the others on the first call.
 		Trivet::Math::Point< float, 3 > & _view( uint32_t p_uiValue )const;
+		ValueViews & _views()const;
+		//! The cached centre, when there is one, is to be recomputed.
+		void _centreMayMove()const
+		{
+			if ( ValueViews * l_pViews = m_pViews.load( std::memory_order_acquire ) )
+			{
+				l_pViews->m_bCenterComputed = false;
+			}
+		}
+		//! The centre and its state taken from another face.
+		void _copyCentre( Face const & p_other );
+		//! Counted in FacesCount by its container, as its corners are in Vertex::Count.
+		bool _isContainerCounted()const { return ( m_vertex[0].m_uiFlags & Vertex::ContainerCountFlag ) != 0; }
 		void _setNormalised( uint32_t p_uiValue, Trivet::Math::Point< float, 3 > const & p_ptValue );
 
 	private:
 		Vertex m_vertex[3];
-		//! Flat normal and tangent, smooth normals and tangents of corners 0 to 2, then the cached centre.
-		mutable float m_arrayValues[eValueCount][3];
-		//! Beside the values, where the padding before the pointer would be.
-		mutable bool m_bCenterComputed;
-		//! Counted in FacesCount by its container.
-		bool m_bContainerCounted;
-		//! Points viewing the values, made when one is first asked for.
+		//! Flat normal and tangent, smooth normals and tangents of corners 0 to 2.
+		mutable float m_arrayValues[eStoredCount][3];
+		//! Points viewing the values and the centre, made when one is first asked for.
 		mutable std::atomic< ValueViews * > m_pViews;
 	};
 }

@@ -119,9 +119,9 @@ namespace Trivet3D
 
 	private:
 		//! The manual flag, among the record's flags.
-		static constexpr uint8_t ManualFlag = 2;
+		static constexpr uint8_t ManualFlag = 4;
 		//! The vertex is counted in Count by its container.
-		static constexpr uint8_t ContainerCountFlag = 4;
+		static constexpr uint8_t ContainerCountFlag = 8;
 		//! Index of the mesh point this vertex stands for; 0 when it was not made from one.
 		uint32_t m_uiIndex;
 	};

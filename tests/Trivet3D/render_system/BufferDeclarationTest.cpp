@@ -264,6 +264,41 @@ TEST( BufferElement, RelinkingCopiesIntoTheNewBlockAndLeavesTheOld )
 	EXPECT_EQ( l_second.m_fAfter, -1.0f );
 }
 
+TEST( BufferElement, HomeOutlivesRelinksAndLinkingOntoItOwnsItAgain )
+{
+	// A container's block and a heap block of the record's own.
+	for ( bool l_bContainer : { true, false } )
+	{
+		SCOPED_TRACE( l_bContainer ? "container's block" : "heap block" );
+		Slot l_home;
+		BufferElement l_record( VertexDeclaration, l_bContainer ? l_home.m_values : nullptr );
+		FillVertex( l_record, 10.0f );
+		unsigned char * l_pHome = l_record.GetBlock();
+		Slot l_first;
+		Slot l_second;
+
+		l_record.LinkCoords( l_first.m_values );
+		l_record.LinkCoords( l_second.m_values );
+		( *l_record.GetPoint< float, 3 >( 0 ) )[0] = 30.0f;
+		l_record.UnlinkCoords();
+		EXPECT_TRUE( l_record.OwnsBlock() );
+		EXPECT_EQ( l_record.GetBlock(), l_pHome );
+		EXPECT_EQ( Values( l_record ), l_second.Values() );
+		EXPECT_EQ( ( *l_record.GetPoint< float, 3 >( 0 ) )[0], 30.0f );
+
+		// Linking onto the home is viewing it again: there is nothing borrowed to let go.
+		l_record.LinkCoords( l_first.m_values );
+		( *l_record.GetPoint< float, 2 >( 3 ) )[1] = 40.0f;
+		l_record.LinkCoords( l_pHome );
+		EXPECT_TRUE( l_record.OwnsBlock() );
+		EXPECT_FALSE( l_record.ForgetHome() );
+		EXPECT_EQ( reinterpret_cast< float * >( l_pHome )[10], 40.0f );
+		l_record.UnlinkCoords();
+		EXPECT_EQ( l_record.GetBlock(), l_pHome );
+		EXPECT_EQ( Values( l_record ), l_first.Values() );
+	}
+}
+
 TEST( BufferElement, CopyOfALinkedRecordOwnsItsOwnBlock )
 {
 	BufferElement l_record( VertexDeclaration );

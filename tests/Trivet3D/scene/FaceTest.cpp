@@ -75,6 +75,32 @@ TEST( Face, CentreIsRecomputedAfterANonConstantAccess )
 	EXPECT_EQ( l_face.GetFaceCenter(), P3( 2.0f, 1.0f, 0.0f ) );
 }
 
+TEST( Face, CopiesAndAssignmentsTakeTheCachedCentre )
+{
+	Face l_face( IdPoint3r( 0.0, 0.0, 0.0 ), IdPoint3r( 3.0, 0.0, 0.0 ), IdPoint3r( 0.0, 3.0, 0.0 ) );
+	EXPECT_EQ( l_face.GetFaceCenter(), P3( 1.0f, 1.0f, 0.0f ) );
+	Face const & l_const = l_face;
+	const_cast< Vertex & >( l_const.GetVertex( 1 ) ).SetCoords( 6.0f, 0.0f, 0.0f );
+
+	// The cached value goes with the face, stale as it is, until a non-constant access.
+	Face l_copy( l_face );
+	Face l_assigned;
+	EXPECT_EQ( l_assigned.GetFaceCenter(), P3() );
+	l_assigned = l_face;
+	for ( Face * l_pFace : { &l_copy, &l_assigned } )
+	{
+		SCOPED_TRACE( l_pFace == &l_copy ? "copy" : "assigned" );
+		EXPECT_EQ( static_cast< Face const & >( *l_pFace ).GetFaceCenter(), P3( 1.0f, 1.0f, 0.0f ) );
+		l_pFace->GetVertex( 0 );
+		EXPECT_EQ( l_pFace->GetFaceCenter(), P3( 2.0f, 1.0f, 0.0f ) );
+	}
+
+	// A face whose centre was never asked for gives an assignee one to recompute.
+	Face l_fresh( IdPoint3r( 3.0, 0.0, 0.0 ), IdPoint3r( 3.0, 3.0, 0.0 ), IdPoint3r( 0.0, 3.0, 0.0 ) );
+	l_assigned = l_fresh;
+	EXPECT_EQ( l_assigned.GetFaceCenter(), P3( 2.0f, 2.0f, 0.0f ) );
+}
+
 TEST( Face, SettersNormalise )
 {
 	Face l_face;
