@@ -209,6 +209,24 @@ namespace Trivet3D
 		}
 	}
 
+	bool BufferElement::LinkLeavingHome( void * p_pBlock )
+	{
+		unsigned char * l_pBlock = static_cast< unsigned char * >( p_pBlock );
+
+		if ( !l_pBlock || l_pBlock == m_pBlock || !OwnsBlock() || !m_pBlock || ( m_uiFlags & HeapHomeFlag ) )
+		{
+			LinkCoords( p_pBlock );
+			return ForgetHome();
+		}
+
+		// memmove: the slot may overlap the home.
+		std::memmove( l_pBlock, m_pBlock, GetSize() );
+		m_pBlock = l_pBlock;
+		m_uiFlags = uint8_t( m_uiFlags | LinkedFlag );
+		_link();
+		return true;
+	}
+
 	bool BufferElement::ForgetHome()
 	{
 		bool l_bReturn = !OwnsBlock() && _getHome() && !( m_uiFlags & HeapHomeFlag );

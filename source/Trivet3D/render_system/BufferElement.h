@@ -53,6 +53,9 @@ namespace Trivet3D
 		//! unlink gives the record a block of its own. False, with nothing changed, for a record viewing its
 		//! home, one without a home or one whose home is its own heap block.
 		bool ForgetHome();
+		//! LinkCoords, letting go at once of a container's block the record views as its home (as ForgetHome
+		//! after LinkCoords, without keeping the home aside in between): true when it let one go.
+		bool LinkLeavingHome( void * p_pBlock );
 
 		BufferDeclaration const * GetDeclaration()const { return m_pDeclaration; }
 		//! Bytes of the block: the declaration's stride.

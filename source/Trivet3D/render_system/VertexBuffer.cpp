@@ -83,4 +83,20 @@ namespace Trivet3D
 		++m_uiLinkedElements;
 		return true;
 	}
+
+	bool VertexBuffer::AddElementLeavingHome( BufferElement & p_element, bool & p_bLeftHome )
+	{
+		p_bLeftHome = false;
+		uint32_t l_uiBytes = p_element.GetSize();
+
+		if ( !l_uiBytes || l_uiBytes % sizeof( float ) || l_uiBytes != m_declaration.GetStride() || l_uiBytes / uint32_t( sizeof( float ) ) > m_uiSize - m_uiFilled )
+		{
+			return false;
+		}
+
+		p_bLeftHome = p_element.LinkLeavingHome( m_buffer + m_uiFilled );
+		m_uiFilled += l_uiBytes / uint32_t( sizeof( float ) );
+		++m_uiLinkedElements;
+		return true;
+	}
 }

@@ -32,6 +32,9 @@ namespace Trivet3D
 		viewing freed memory. Returns false, with nothing changed, when the record is refused.
 		*/
 		bool AddElement( BufferElement & p_element, bool p_bIncrease );
+		//! AddElement through BufferElement::LinkLeavingHome: p_bLeftHome tells whether the record let go of a
+		//! container's block.
+		bool AddElementLeavingHome( BufferElement & p_element, bool & p_bLeftHome );
 
 		BufferDeclaration const & GetDeclaration()const { return m_declaration; }
 		//! Records linked by AddElement since the storage was last replaced.

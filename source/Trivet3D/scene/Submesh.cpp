@@ -951,32 +951,35 @@ namespace Trivet3D
 					}
 
 					Face & l_face = *l_faces[i];
-					bool l_bLinked = true;
-
-					for ( uint32_t k = 0; k < 3; ++k )
-					{
-						l_bLinked = _vertexBuffer()->AddElement( l_face.GetVertex( k ), false ) && l_bLinked;
-					}
 
 					// Faces of a block come one after the other: the last block found is tried first.
-					if ( l_bLinked && ( !l_pRun || !l_pRun->m_pBlock->Holds( &l_face ) ) )
+					if ( !l_pRun || !l_pRun->m_pBlock->Holds( &l_face ) )
 					{
 						// The last block starting at or before the face.
 						auto l_it = std::upper_bound( l_runs.begin(), l_runs.end(), &l_face, []( Face const * p_pFace, StoreRun const & p_run ) { return std::less< Face const * >()( p_pFace, p_run.m_pBlock->GetFirst() ); } );
 						l_pRun = l_it != l_runs.begin() && std::prev( l_it )->m_pBlock->Holds( &l_face ) ? &*std::prev( l_it ) : nullptr;
 					}
 
-					// A face counts once: on a second visit its corners have nothing left to forget.
-					if ( l_bLinked && l_pRun )
+					if ( !l_pRun )
 					{
-						bool l_bForgotten = true;
+						for ( uint32_t k = 0; k < 3; ++k )
+						{
+							_vertexBuffer()->AddElement( l_face.GetVertex( k ), false );
+						}
+					}
+					else
+					{
+						// The corners leave the store as they link; a face counts once: on a second visit its
+						// corners have no store left to leave.
+						bool l_bLeft = true;
 
 						for ( uint32_t k = 0; k < 3; ++k )
 						{
-							l_bForgotten = l_face.GetVertex( k ).ForgetHome() && l_bForgotten;
+							bool l_bCornerLeft = false;
+							l_bLeft = _vertexBuffer()->AddElementLeavingHome( l_face.GetVertex( k ), l_bCornerLeft ) && l_bCornerLeft && l_bLeft;
 						}
 
-						l_pRun->m_uiForgotten += l_bForgotten ? 1u : 0u;
+						l_pRun->m_uiForgotten += l_bLeft ? 1u : 0u;
 					}
 				}
 			}
