@@ -10,6 +10,7 @@
 #include "CgRuntime/CgCallLog.h"
 #include "CgRuntime/CgD3D9.h"
 
+#include "BuiltInChecks.h"
 #include "support/LogCapture.h"
 
 #include "trivetutils/Exception.h"
@@ -220,72 +221,24 @@ TEST_F( CgDx9ShaderProgramTest, LinkDeclaresTheBuiltInsInTheVertexStageAndTheSet
 	l_program.Initialise();
 	ASSERT_TRUE( l_program.IsLinked() );
 	ASSERT_NE( nullptr, l_program.GetContext() );
-	struct BuiltIn
-	{
-		char const * m_szName;
-		FrameVariable::eTYPE m_eType;
-		unsigned m_uiCount;
-	};
-	BuiltIn const l_builtIns[] =
-	{
-		{ "in_AmbientLight", FrameVariable::ePoint4, 1 }, { "in_LightsAmbient", FrameVariable::ePoint4, 8 }, { "in_LightsDiffuse", FrameVariable::ePoint4, 8 },
-		{ "in_LightsSpecular", FrameVariable::ePoint4, 8 }, { "in_LightsPosition", FrameVariable::ePoint4, 8 }, { "in_LightsOrientation", FrameVariable::eMat4x4, 8 },
-		{ "in_LightsAttenuation", FrameVariable::ePoint3, 8 }, { "in_LightsExponent", FrameVariable::eOne, 8 }, { "in_LightsCutOff", FrameVariable::eOne, 8 },
-		{ "in_MatAmbient", FrameVariable::ePoint4, 1 }, { "in_MatDiffuse", FrameVariable::ePoint4, 1 }, { "in_MatEmissive", FrameVariable::ePoint4, 1 },
-		{ "in_MatSpecular", FrameVariable::ePoint4, 1 }, { "in_MatShininess", FrameVariable::eOne, 1 },
-	};
 	auto const & l_variables = l_program.GetVertexProgram()->GetFrameVariables();
-	EXPECT_EQ( std::size( l_builtIns ), l_variables.size() );
-	EXPECT_EQ( std::size( l_builtIns ), l_program.GetCgDx9FrameVariables().size() );
-	for ( BuiltIn const & l_builtIn : l_builtIns )
+	EXPECT_EQ( std::size( TrivetTest::BuiltIns::Table ), l_program.GetCgDx9FrameVariables().size() );
+	TrivetTest::BuiltIns::ExpectTheBuiltIns( l_variables, [&l_program]( char const * p_szName, FrameVariablePtr const & p_pVariable )
 	{
-		SCOPED_TRACE( l_builtIn.m_szName );
-		auto l_it = l_variables.find( l_builtIn.m_szName );
-		ASSERT_NE( l_variables.end(), l_it );
-		EXPECT_EQ( l_builtIn.m_eType, l_it->second->GetType() );
-		EXPECT_EQ( "float", std::string( l_it->second->GetTypeName() ) );
-		EXPECT_EQ( l_builtIn.m_uiCount, l_it->second->GetOccurrences() );
-		EXPECT_TRUE( std::dynamic_pointer_cast< CgFrameVariable >( l_it->second ) );
-		EXPECT_TRUE( l_program.GetCgGLFrameVariable( l_builtIn.m_szName ) );
-	}
+		EXPECT_TRUE( std::dynamic_pointer_cast< CgFrameVariable >( p_pVariable ) );
+		EXPECT_TRUE( l_program.GetCgGLFrameVariable( p_szName ) );
+	} );
 	EXPECT_TRUE( l_program.GetFragmentProgram()->GetFrameVariables().empty() );
-	// A light setter writes its element; an index outside the eight slots writes nothing.
-	auto l_pDiffuse = std::dynamic_pointer_cast< CgPointFrameVariable< float, 4 > >( l_variables.at( "in_LightsDiffuse" ) );
-	ASSERT_TRUE( l_pDiffuse );
-	l_pDiffuse->SetChanged( false );
-	l_program.SetLightDiffuse( 2, l_colour );
-	EXPECT_TRUE( l_pDiffuse->IsChanged() );
-	EXPECT_FLOAT_EQ( 0.2f, l_pDiffuse->GetValues()[2 * 4 + 1] );
-	EXPECT_FLOAT_EQ( 0.0f, l_pDiffuse->GetValues()[1 * 4 + 1] );
-	l_pDiffuse->SetChanged( false );
-	l_program.SetLightDiffuse( 8, l_colour );
-	l_program.SetLightDiffuse( -1, l_colour );
-	EXPECT_FALSE( l_pDiffuse->IsChanged() );
+	TrivetTest::BuiltIns::ExpectTheSettersWrite< CgPointFrameVariable< float, 4 >, CgOneFrameVariable< float > >( l_program, l_variables, l_colour );
 	auto l_pOrientation = std::dynamic_pointer_cast< CgMatrixFrameVariable< float, 4, 4 > >( l_variables.at( "in_LightsOrientation" ) );
 	ASSERT_TRUE( l_pOrientation );
 	float l_matrix[16] = {};
 	l_matrix[5] = 3.0f;
 	l_program.SetLightOrientation( 7, l_matrix );
 	EXPECT_FLOAT_EQ( 3.0f, l_pOrientation->GetValues()[7 * 16 + 5] );
-	// Material setters skip values equal to the stored ones.
-	auto l_pShininess = std::dynamic_pointer_cast< CgOneFrameVariable< float > >( l_variables.at( "in_MatShininess" ) );
-	ASSERT_TRUE( l_pShininess );
-	l_program.SetMaterialShininess( 4.0f );
-	EXPECT_TRUE( l_pShininess->IsChanged() );
-	l_pShininess->SetChanged( false );
-	l_program.SetMaterialShininess( 4.0f );
-	EXPECT_FALSE( l_pShininess->IsChanged() );
-	auto l_pMatDiffuse = std::dynamic_pointer_cast< CgPointFrameVariable< float, 4 > >( l_variables.at( "in_MatDiffuse" ) );
-	ASSERT_TRUE( l_pMatDiffuse );
-	l_program.SetMaterialDiffuse( l_colour );
-	EXPECT_FLOAT_EQ( 0.3f, l_pMatDiffuse->GetValues()[2] );
-	l_pMatDiffuse->SetChanged( false );
-	float const l_near[4] = { 0.1f, 0.2f, 0.3f + 1e-8f, 1.0f };
-	l_program.SetMaterialDiffuse( l_near );
-	EXPECT_FALSE( l_pMatDiffuse->IsChanged() );
 	// A second Link declares nothing more.
 	ASSERT_TRUE( l_program.Link() );
-	EXPECT_EQ( std::size( l_builtIns ), l_variables.size() );
+	EXPECT_EQ( std::size( TrivetTest::BuiltIns::Table ), l_variables.size() );
 	// Light slots: 0 to 7, then -1; -1 given back is logged.
 	for ( int l_i = 0; l_i < 8; ++l_i )
 	{

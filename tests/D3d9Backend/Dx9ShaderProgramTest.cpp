@@ -4,6 +4,7 @@
 #include "D3d9Backend/Dx9ShaderObject.h"
 #include "D3d9Backend/Dx9ShaderProgram.h"
 
+#include "BuiltInChecks.h"
 #include "support/LogCapture.h"
 
 #include "trivetutils/Exception.h"
@@ -112,63 +113,16 @@ TEST_F( Dx9ShaderProgramTest, LinkDeclaresTheBuiltInsInTheVertexStageAndTheSette
 	EXPECT_FALSE( l_program.Link() );
 	ShaderSwitch::Set( true );
 	ASSERT_TRUE( l_program.Link() );
-	struct BuiltIn
-	{
-		char const * m_szName;
-		FrameVariable::eTYPE m_eType;
-		unsigned m_uiCount;
-	};
-	BuiltIn const l_builtIns[] =
-	{
-		{ "in_AmbientLight", FrameVariable::ePoint4, 1 }, { "in_LightsAmbient", FrameVariable::ePoint4, 8 }, { "in_LightsDiffuse", FrameVariable::ePoint4, 8 },
-		{ "in_LightsSpecular", FrameVariable::ePoint4, 8 }, { "in_LightsPosition", FrameVariable::ePoint4, 8 }, { "in_LightsOrientation", FrameVariable::eMat4x4, 8 },
-		{ "in_LightsAttenuation", FrameVariable::ePoint3, 8 }, { "in_LightsExponent", FrameVariable::eOne, 8 }, { "in_LightsCutOff", FrameVariable::eOne, 8 },
-		{ "in_MatAmbient", FrameVariable::ePoint4, 1 }, { "in_MatDiffuse", FrameVariable::ePoint4, 1 }, { "in_MatEmissive", FrameVariable::ePoint4, 1 },
-		{ "in_MatSpecular", FrameVariable::ePoint4, 1 }, { "in_MatShininess", FrameVariable::eOne, 1 },
-	};
 	auto const & l_variables = l_pVertex->GetFrameVariables();
-	EXPECT_EQ( std::size( l_builtIns ), l_variables.size() );
-	for ( BuiltIn const & l_builtIn : l_builtIns )
+	TrivetTest::BuiltIns::ExpectTheBuiltIns( l_variables, [&l_pVertex]( char const * p_szName, FrameVariablePtr const & )
 	{
-		SCOPED_TRACE( l_builtIn.m_szName );
-		auto l_it = l_variables.find( l_builtIn.m_szName );
-		ASSERT_NE( l_variables.end(), l_it );
-		EXPECT_EQ( l_builtIn.m_eType, l_it->second->GetType() );
-		EXPECT_EQ( "float", std::string( l_it->second->GetTypeName() ) );
-		EXPECT_EQ( l_builtIn.m_uiCount, l_it->second->GetOccurrences() );
-		EXPECT_TRUE( l_pVertex->GetD3dFrameVariable( l_builtIn.m_szName ) );
-	}
+		EXPECT_TRUE( l_pVertex->GetD3dFrameVariable( p_szName ) );
+	} );
 	EXPECT_TRUE( std::dynamic_pointer_cast< Dx9ShaderObject >( l_program.GetFragmentProgram() )->GetFrameVariables().empty() );
-	// A light setter writes its element; an index outside the eight slots writes nothing.
-	auto l_pDiffuse = std::dynamic_pointer_cast< PointFrameVariable< float, 4 > >( l_variables.at( "in_LightsDiffuse" ) );
-	ASSERT_TRUE( l_pDiffuse );
-	l_pDiffuse->SetChanged( false );
-	l_program.SetLightDiffuse( 2, l_colour );
-	EXPECT_TRUE( l_pDiffuse->IsChanged() );
-	EXPECT_FLOAT_EQ( 0.2f, l_pDiffuse->GetValues()[2 * 4 + 1] );
-	EXPECT_FLOAT_EQ( 0.0f, l_pDiffuse->GetValues()[1 * 4 + 1] );
-	l_pDiffuse->SetChanged( false );
-	l_program.SetLightDiffuse( 8, l_colour );
-	l_program.SetLightDiffuse( -1, l_colour );
-	EXPECT_FALSE( l_pDiffuse->IsChanged() );
-	// Material setters skip values equal to the stored ones.
-	auto l_pShininess = std::dynamic_pointer_cast< OneFrameVariable< float > >( l_variables.at( "in_MatShininess" ) );
-	ASSERT_TRUE( l_pShininess );
-	l_program.SetMaterialShininess( 4.0f );
-	EXPECT_TRUE( l_pShininess->IsChanged() );
-	l_pShininess->SetChanged( false );
-	l_program.SetMaterialShininess( 4.0f );
-	EXPECT_FALSE( l_pShininess->IsChanged() );
-	auto l_pMatDiffuse = std::dynamic_pointer_cast< PointFrameVariable< float, 4 > >( l_variables.at( "in_MatDiffuse" ) );
-	ASSERT_TRUE( l_pMatDiffuse );
-	l_program.SetMaterialDiffuse( l_colour );
-	l_pMatDiffuse->SetChanged( false );
-	float const l_near[4] = { 0.1f, 0.2f, 0.3f + 1e-8f, 1.0f };
-	l_program.SetMaterialDiffuse( l_near );
-	EXPECT_FALSE( l_pMatDiffuse->IsChanged() );
+	TrivetTest::BuiltIns::ExpectTheSettersWrite< PointFrameVariable< float, 4 >, OneFrameVariable< float > >( l_program, l_variables, l_colour );
 	// A second Link declares nothing more.
 	ASSERT_TRUE( l_program.Link() );
-	EXPECT_EQ( std::size( l_builtIns ), l_pVertex->GetFrameVariables().size() );
+	EXPECT_EQ( std::size( TrivetTest::BuiltIns::Table ), l_pVertex->GetFrameVariables().size() );
 	// Light slots: the smallest free one; -1 given back is logged.
 	EXPECT_EQ( 0, l_program.AssignLight() );
 	EXPECT_EQ( 1, l_program.AssignLight() );
